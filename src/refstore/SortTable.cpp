@@ -4,9 +4,11 @@
 #include "refstore/ReferenceReader.h"
 #include "text/Progress.h"
 #include "text/WorkShares.h"
+#include "text/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <numeric>
 
 namespace cvx {
@@ -43,10 +45,11 @@ Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& i
     std::atomic<std::size_t> done{0};
     std::atomic<bool> failed{false};
     std::vector<Outcome> results(threads);
+    WorkerPool pool(threads - 1);
 
     // Each thread reads one contiguous share of the scope with its own read-ahead; the first one
     // reports the progress of all of them.
-    RunInShares(count, threads, [&](unsigned t, std::size_t begin, std::size_t end) {
+    pool.RunInShares(count, threads, [&](unsigned t, std::size_t begin, std::size_t end) {
         ReadBuffer buffer;
         std::string bytes;
         for (std::size_t i = begin; i < end && !failed.load(std::memory_order_relaxed); ++i) {
@@ -89,58 +92,147 @@ Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& i
     return Outcome::Ok();
 }
 
+namespace {
+
+// A row's prepared key in a sort: its first eight bytes as a number decide most comparisons
+// without reading the key itself.
+struct KeyedRow {
+    std::uint64_t head = 0; // the first eight bytes of the key, big-endian, zero-padded
+    const unsigned char* key = nullptr;
+    std::uint32_t size = 0;
+    std::int32_t position = 0;
+};
+
+bool KeyBefore(const KeyedRow& a, const KeyedRow& b) {
+    if (a.head != b.head) {
+        return a.head < b.head;
+    }
+    const std::uint32_t common = std::min(a.size, b.size);
+    if (common > sizeof a.head) {
+        if (const int c =
+                std::memcmp(a.key + sizeof a.head, b.key + sizeof b.head, common - sizeof a.head);
+            c != 0) {
+            return c < 0;
+        }
+    }
+    return a.size < b.size;
+}
+
+std::uint64_t KeyHead(const unsigned char* key, std::size_t size) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < sizeof head; ++i) {
+        head = (head << 8) | (i < size ? key[i] : 0U);
+    }
+    return head;
+}
+
+// The sum of the work done by the threads of a sort, reported by the first of them.
+class SortSteps {
+public:
+    SortSteps(Progress* progress, ProgressSpan span, unsigned long long total)
+        : progress_(progress), span_(span), total_(total) {}
+
+    // Counts `units` more done; false when the job was asked to stop.
+    bool Step(unsigned share, std::size_t units) {
+        const unsigned long long done = done_.fetch_add(units) + units;
+        if (share == 0 && progress_) {
+            progress_->SetProgress(span_.At(done, total_));
+        }
+        if (progress_ && progress_->AbortRequested()) {
+            aborted_.store(true);
+        }
+        return !aborted_.load();
+    }
+    bool Aborted() const { return aborted_.load(); }
+
+private:
+    Progress* progress_;
+    ProgressSpan span_;
+    unsigned long long total_;
+    std::atomic<unsigned long long> done_{0};
+    std::atomic<bool> aborted_{false};
+};
+
+} // namespace
+
 bool SortTable::Sort(DisplayOrder order, Progress* progress, ProgressSpan span,
                      std::vector<std::int32_t>& positions, bool deletedLast) const {
-    positions.resize(rows_.size());
-    std::iota(positions.begin(), positions.end(), 0);
-    auto sortsBefore = [&](std::int32_t a, std::int32_t b) {
-        const Row& x = rows_[static_cast<std::size_t>(a)];
-        const Row& y = rows_[static_cast<std::size_t>(b)];
-        if (deletedLast && x.deleted != y.deleted) {
-            return y.deleted;
-        }
-        return SortsBefore(order, x.record, y.record, collation_);
-    };
-    const std::size_t n = positions.size();
-    // Work: one unit per position for sorting the runs, and one per position for every pass that
-    // merges them.
+    const std::size_t n = rows_.size();
+    const unsigned threads = ShareCount(n, kParallelFrom);
+    // Work: one unit per position for its key, one for sorting the runs, and one per position for
+    // every pass that merges them.
     std::size_t passes = 0;
     for (std::size_t width = kRunLength; width < n; width *= 2) {
         ++passes;
     }
-    const unsigned long long total = static_cast<unsigned long long>(n) * (passes + 1);
-    unsigned long long done = 0;
-    auto step = [&](std::size_t units) {
-        done += units;
-        if (progress) {
-            progress->SetProgress(span.At(done, total));
-        }
-        return !(progress && progress->AbortRequested());
-    };
+    SortSteps steps(progress, span, static_cast<unsigned long long>(n) * (passes + 2));
 
-    for (std::size_t begin = 0; begin < n; begin += kRunLength) {
-        const std::size_t end = std::min(n, begin + kRunLength);
-        std::sort(positions.begin() + static_cast<std::ptrdiff_t>(begin),
-                  positions.begin() + static_cast<std::ptrdiff_t>(end), sortsBefore);
-        if (!step(end - begin)) {
-            return false;
-        }
-    }
-    std::vector<std::int32_t> merged(n);
-    for (std::size_t width = kRunLength; width < n; width *= 2) {
-        for (std::size_t begin = 0; begin < n; begin += 2 * width) {
-            const auto first = positions.begin() + static_cast<std::ptrdiff_t>(begin);
-            const auto middle =
-                positions.begin() + static_cast<std::ptrdiff_t>(std::min(n, begin + width));
-            const auto last =
-                positions.begin() + static_cast<std::ptrdiff_t>(std::min(n, begin + 2 * width));
-            std::merge(first, middle, middle, last,
-                       merged.begin() + static_cast<std::ptrdiff_t>(begin), sortsBefore);
-            if (!step(static_cast<std::size_t>(last - first))) {
-                return false;
+    WorkerPool pool(threads - 1);
+    // The keys, each share of the rows into a buffer of its own.
+    std::vector<KeyedRow> keyed(n);
+    std::vector<std::string> buffers(threads);
+    pool.RunInShares(n, threads, [&](unsigned t, std::size_t begin, std::size_t end) {
+        std::string& buffer = buffers[t];
+        buffer.reserve((end - begin) * 64);
+        for (std::size_t i = begin; i < end; ++i) {
+            const Row& row = rows_[i];
+            const std::size_t from = buffer.size();
+            if (deletedLast) {
+                buffer += row.deleted ? '\1' : '\0';
             }
+            AppendOrderKey(order, row.record, collation_, buffer);
+            keyed[i].size = static_cast<std::uint32_t>(buffer.size() - from);
+            keyed[i].position = static_cast<std::int32_t>(i);
         }
-        positions.swap(merged);
+        // The buffer no longer moves: point into it.
+        const auto* key = reinterpret_cast<const unsigned char*>(buffer.data());
+        for (std::size_t i = begin; i < end; ++i) {
+            keyed[i].key = key;
+            keyed[i].head = KeyHead(key, keyed[i].size);
+            key += keyed[i].size;
+        }
+        steps.Step(t, end - begin);
+    });
+    if (steps.Aborted()) {
+        return false;
+    }
+
+    // Runs sorted side by side, then merged pairwise pass by pass.
+    auto at = [&keyed](std::vector<KeyedRow>& v, std::size_t i) {
+        return v.begin() + static_cast<std::ptrdiff_t>(std::min(i, keyed.size()));
+    };
+    const std::size_t runs = (n + kRunLength - 1) / kRunLength;
+    pool.RunInShares(
+        runs, std::min<std::size_t>(threads, runs),
+        [&](unsigned t, std::size_t begin, std::size_t end) {
+            for (std::size_t r = begin; r < end && !steps.Aborted(); ++r) {
+                std::sort(at(keyed, r * kRunLength), at(keyed, (r + 1) * kRunLength), KeyBefore);
+                steps.Step(t, static_cast<std::size_t>(at(keyed, (r + 1) * kRunLength) -
+                                                       at(keyed, r * kRunLength)));
+            }
+        });
+    std::vector<KeyedRow> merged(n);
+    for (std::size_t width = kRunLength; width < n && !steps.Aborted(); width *= 2) {
+        const std::size_t pairs = (n + 2 * width - 1) / (2 * width);
+        pool.RunInShares(pairs, std::min<std::size_t>(threads, pairs),
+                         [&](unsigned t, std::size_t begin, std::size_t end) {
+                             for (std::size_t p = begin; p < end && !steps.Aborted(); ++p) {
+                                 const std::size_t from = p * 2 * width;
+                                 std::merge(at(keyed, from), at(keyed, from + width),
+                                            at(keyed, from + width), at(keyed, from + 2 * width),
+                                            at(merged, from), KeyBefore);
+                                 steps.Step(t, static_cast<std::size_t>(
+                                                   at(keyed, from + 2 * width) - at(keyed, from)));
+                             }
+                         });
+        keyed.swap(merged);
+    }
+    if (steps.Aborted()) {
+        return false;
+    }
+    positions.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        positions[i] = keyed[i].position;
     }
     if (progress) {
         progress->SetProgress(span.to);
