@@ -1,19 +1,26 @@
 #include "app/CitavoxApp.h"
 
+#include "settings/InterfaceLanguage.h"
 #include "shell/CommandString.h"
 #include "shell/InstanceChannel.h"
 #include "shell/RecentFiles.h"
-#include "shell/widgets/DialogSeams.h"
-#include "shell/widgets/Icons.h"
 #include "shell/widgets/MainForm.h"
 #include "shell/widgets/SplashForm.h"
+#include "text/HelpTopics.h"
+#include "text/ProgramVersion.h"
+#include "text/widgets/DialogSeams.h"
+#include "text/widgets/HelpViewer.h"
+#include "text/widgets/Icons.h"
 #include "text/widgets/QtText.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 
+#include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cvx {
@@ -43,13 +50,37 @@ void QuitWhenShownIfAsked(MainForm& form) {
     });
 }
 
+// What a terminal asks of the program alone: its version, or how to start it. Both are answered
+// before the toolkit starts, so that they need no display.
+std::optional<int> AnswerTerminal(int argc, char** argv) {
+    if (argc != 2) {
+        return std::nullopt;
+    }
+    const std::string_view option = argv[1];
+    if (option == "--version") {
+        std::cout << "citavox " << ProgramVersion() << '\n';
+        return 0;
+    }
+    if (option == "--help" || option == "-h") {
+        ApplyInterfaceLanguage(SettingsStore());
+        std::cout << ToUtf8(UiText(msg::Desktop::Usage)) << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int CitavoxApp::Run(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerTerminal(argc, argv)) {
+        return *answered;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Citavox"));
     QGuiApplication::setDesktopFileName(QStringLiteral("citavox"));
     QApplication::setWindowIcon(ProgramIcon(IconKind::Application));
+    ApplyInterfaceLanguage(SettingsStore());
+    InstallHelpKey(app);
     const std::string commandLine = CommandLineOf(QApplication::arguments());
 
     InstanceChannel channel(InstanceChannel::DefaultName());
@@ -60,7 +91,8 @@ int CitavoxApp::Run(int argc, char** argv) {
         return 0;
     case InstanceChannel::Role::Unanswered:
         ShowMessage(nullptr, MessageKind::Error,
-                    UiText(msg::Desktop::InstanceUnanswered, PathArgument(FromUtf8(commandLine))));
+                    UiText(msg::Desktop::InstanceUnanswered, PathArgument(FromUtf8(commandLine))),
+                    help::kInstanceUnanswered);
         return 1;
     }
 

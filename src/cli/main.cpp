@@ -13,6 +13,7 @@
 #include "cli/SettingsCommands.h"
 #include "settings/InterfaceLanguage.h"
 #include "text/Cp1252.h"
+#include "text/ProgramVersion.h"
 
 #include <array>
 #include <string_view>
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
     const std::string_view verb = argv[1];
     if (verb == "--help" || verb == "-h" || verb == "help") {
         return PrintUsage(false);
+    }
+    if (verb == "--version") {
+        cvx::cli::PrintLine("citavox-cli " + std::string(cvx::ProgramVersion()));
+        return cvx::cli::kSuccess;
     }
     for (const Command& c : kCommands) {
         if (c.name == verb) {

@@ -44,4 +44,8 @@ Outcome LabelOfReference(const TReferenceFile& file, int number, const RenderOpt
     return Outcome::Ok();
 }
 
+std::string LabelOfText(std::string_view block, const RenderOptions& options) {
+    return AuthorYearLabel(ParseReference(block, false).data, options);
+}
+
 } // namespace cvx

@@ -29,5 +29,7 @@ Outcome RenderStoredReference(const TReferenceFile& file, int number, const TFor
 // The author-year label of reference `number`, with its markup codes.
 Outcome LabelOfReference(const TReferenceFile& file, int number, const RenderOptions& options,
                          std::string& label);
+// The author-year label of a reference's text block (one dragged from another window).
+std::string LabelOfText(std::string_view block, const RenderOptions& options);
 
 } // namespace cvx

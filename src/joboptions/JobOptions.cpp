@@ -76,10 +76,7 @@ JobOptions JobOptions::Read(const SettingsStore& store) {
     o.listFormatFile = ListFormatFile(store);
     o.exportLayout = StoredValue(store.ReadInt(Setting::ExportFormat), ExportLayout::Medline,
                                  ExportLayout::CslJson, ExportLayout::Medline);
-    o.clipboard.suppressRtf = store.ReadBool(Setting::SuppressRtf);
-    o.clipboard.latexEnabled = store.ReadBool(Setting::EnabledLatex);
-    o.clipboard.removeCodeStrings = store.ReadBool(Setting::RemoveCodeStrings);
-    o.clipboard.hideReferences = store.ReadBool(Setting::HideReferencesInPseudoCitations);
+    o.clipboard = ReadClipboardOptions(store);
     o.useIndex = store.ReadBool(Setting::UseIdx);
     o.ignoreDiacritics = store.ReadBool(Setting::NoDiac);
     for (const std::string& word : ThesaurusWords(store)) {
@@ -88,6 +85,15 @@ JobOptions JobOptions::Read(const SettingsStore& store) {
     o.journals_ =
         std::make_shared<const DatabaseJournalLookup>(o.journalDatabase, o.journalDisplayForm);
     return o;
+}
+
+ClipboardOptions ReadClipboardOptions(const SettingsStore& store) {
+    ClipboardOptions clipboard;
+    clipboard.suppressRtf = store.ReadBool(Setting::SuppressRtf);
+    clipboard.latexEnabled = store.ReadBool(Setting::EnabledLatex);
+    clipboard.removeCodeStrings = store.ReadBool(Setting::RemoveCodeStrings);
+    clipboard.hideReferences = store.ReadBool(Setting::HideReferencesInPseudoCitations);
+    return clipboard;
 }
 
 const JournalLookup* JobOptions::Journals() const {

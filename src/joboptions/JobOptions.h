@@ -36,6 +36,8 @@ struct ClipboardOptions {
     bool hideReferences = false;    // "Hide references in pseudo-citations"
 };
 
+ClipboardOptions ReadClipboardOptions(const SettingsStore& store);
+
 struct JobOptions {
     // Reads every setting the jobs use and opens the journal-name database they name.
     static JobOptions Read(const SettingsStore& store);

@@ -6,6 +6,7 @@
 #include "output/MedlineWriter.h"
 #include "output/RisWriter.h"
 #include "text/FileNames.h"
+#include "text/ProgramVersion.h"
 
 namespace cvx {
 
@@ -42,7 +43,8 @@ std::unique_ptr<ExportWriter> MakeExportWriter(ExportLayout layout, const Journa
 std::string TaggedHeader(std::string_view title, const ExportHeading& heading) {
     std::string h = "\r\n";
     h += title;
-    h += "\r\n  |  Citavox " CITAVOX_VERSION "\r\n\r\n  |  File: " + DisplayPath(heading.path);
+    h += "\r\n  |  Citavox " + std::string(ProgramVersion()) +
+         "\r\n\r\n  |  File: " + DisplayPath(heading.path);
     h += "\r\n  |  Date: " + heading.timestamp;
     h += std::string("\r\n  |  Type: ") + (heading.tagged ? "tagged references" : "all references");
     h += "\r\n  |  Refs: " + std::to_string(heading.references) + "\r\n\r\n";

@@ -100,7 +100,9 @@ public:
     bool TaggedOnly() const { return view_.TaggedOnly(); }
 
     RefSet& TaggedSet() { return tagged_; }
+    const RefSet& TaggedSet() const { return tagged_; }
     RefSet& LocatedSet() { return located_; }
+    const RefSet& LocatedSet() const { return located_; }
     const RefSet& SuspectSet() const { return suspect_; }
     const RefSet& RuinedSet() const { return ruined_; }
     const RefSet& PresentSet() const { return present_; }
@@ -123,6 +125,8 @@ public:
     Outcome Compress();
     Outcome AppendTo(const std::string& otherFile, bool taggedOnly);
     Outcome TagSequence(std::string_view text, bool absolute, bool clearFirst);
+    // The tags TagSequence would give, in `tags`; the file's own stay as they are.
+    Outcome SequenceTags(std::string_view text, bool absolute, bool clearFirst, RefSet& tags) const;
     // Saves the tags for the text this object read. Refused, with the map made anew, when the
     // file is no longer that text: the tags were chosen for references that may have moved.
     Outcome SaveTags();

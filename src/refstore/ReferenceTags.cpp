@@ -24,8 +24,19 @@ std::uint64_t TagFileSize(int n) {
 } // namespace
 
 Outcome TReferenceFile::TagSequence(std::string_view text, bool absolute, bool clearFirst) {
+    RefSet tags;
+    if (Outcome r = SequenceTags(text, absolute, clearFirst, tags); !r) {
+        return r;
+    }
+    tagged_ = std::move(tags);
+    return Outcome::Ok();
+}
+
+Outcome TReferenceFile::SequenceTags(std::string_view text, bool absolute, bool clearFirst,
+                                     RefSet& tags) const {
+    tags = tagged_;
     if (clearFirst) {
-        tagged_.ClearAll();
+        tags.ClearAll();
     }
     const int limit = absolute ? RefCount() : VisibleCount();
     auto tagRange = [&](long long from, long long to) {
@@ -34,7 +45,7 @@ Outcome TReferenceFile::TagSequence(std::string_view text, bool absolute, bool c
         }
         for (long long p = std::max(from, 1LL); p <= std::min<long long>(to, limit); ++p) {
             const int position = static_cast<int>(p - 1);
-            tagged_.Set(absolute ? position : DisplayToAbsolute(position));
+            tags.Set(absolute ? position : DisplayToAbsolute(position));
         }
     };
     std::size_t i = 0;

@@ -30,7 +30,7 @@ void SetKeys(const TRefArrData& data, LocatedRow& row) {
 
 } // namespace
 
-Outcome ListLocated(TReferenceFile& file, const FormalCheck& check, Progress* progress,
+Outcome ListLocated(const TReferenceFile& file, const FormalCheck& check, Progress* progress,
                     LocatedList& list) {
     list = {};
     const RefSet& located = file.LocatedSet();
@@ -50,6 +50,7 @@ Outcome ListLocated(TReferenceFile& file, const FormalCheck& check, Progress* pr
             return read;
         }
         row.line = std::move(line.text);
+        row.status = line.status;
         if (Outcome parsed = reader->Parse(index, false, check, stored, &buffer); !parsed) {
             return parsed;
         }

@@ -3,6 +3,7 @@
 // order, each with its one-line text and the keys that sort the list by year or by author.
 
 #include "refstore/RefArrData.h"
+#include "refstore/ReferenceFile.h"
 #include "text/Outcome.h"
 
 #include <string>
@@ -11,7 +12,6 @@
 namespace cvx {
 
 class Progress;
-class TReferenceFile;
 
 inline constexpr int kMaxLocatedRows = 200;
 
@@ -20,6 +20,7 @@ enum class LocatedSort { ByYear = 0, ByAuthor = 1 };
 struct LocatedRow {
     int index = -1;   // absolute, 0-based
     std::string line; // the one-line text with its markup codes and title markers
+    RefStatus status = RefStatus::FormallyCorrect;
     std::string yearKey;
     std::string authorKey;
 };
@@ -31,7 +32,7 @@ struct LocatedList {
 
 // Reads the first kMaxLocatedRows references of the file's LocatedSet in file order; progress
 // counts the rows. A reference that cannot be read ends the list with the failure.
-Outcome ListLocated(TReferenceFile& file, const FormalCheck& check, Progress* progress,
+Outcome ListLocated(const TReferenceFile& file, const FormalCheck& check, Progress* progress,
                     LocatedList& list);
 
 // Orders the rows by the key of `sort`, ignoring case; rows with equal keys keep their order.

@@ -2,11 +2,14 @@
 
 #include "documents/PseudoCitation.h"
 #include "documents/PseudoCitationSample.h"
+#include "text/HelpTopics.h"
+#include "text/widgets/DialogButtons.h"
 #include "text/widgets/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,6 +101,7 @@ CreatePCsForm::CreatePCsForm(int taggedCount, QWidget* parent)
     tagged->setEnabled(taggedCount > 0);
     auto* cancel = new QPushButton(UiText(msg::SmallDialogs::Cancel), this);
     cancel->setObjectName(QStringLiteral("BTN_Cancel"));
+    buttons->addWidget(NewDialogButtons(this, QDialogButtonBox::Help, help::kPseudoCitations));
     buttons->addStretch(1);
     buttons->addWidget(current);
     buttons->addWidget(tagged);

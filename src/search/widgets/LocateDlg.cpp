@@ -2,19 +2,23 @@
 
 #include "refstore/ReferenceFile.h"
 #include "search/widgets/LocateServices.h"
+#include "search/widgets/LocatedListModel.h"
+#include "search/widgets/ReferenceLineDelegate.h"
+#include "search/widgets/ReferenceListView.h"
 #include "search/widgets/TagDlg.h"
 #include "settings/SettingsStore.h"
-#include "settings/WindowPositions.h"
-#include "text/Markup.h"
+#include "text/HelpTopics.h"
 #include "text/Progress.h"
 #include "text/StringPrimitives.h"
+#include "text/widgets/DialogButtons.h"
 #include "text/widgets/QtText.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,27 +33,6 @@ namespace {
 
 constexpr int kLocateWindowSlot = 3; // "Interface\Windows": the locate dialog
 constexpr int kMaxHistoryEntries = 21;
-constexpr std::string_view kTitleMarker = "!T!T!T";
-constexpr std::string_view kEmptyTitle = "!T!T!T!T!T!T";
-constexpr int kIndexRole = Qt::UserRole;
-
-std::string& LastLocate() {
-    static std::string last;
-    return last;
-}
-
-// A row's text without its codes: the title in place, an empty one named.
-QString RowText(const std::string& line) {
-    std::string text = line;
-    if (const std::size_t empty = text.find(kEmptyTitle); empty != std::string::npos) {
-        text.replace(empty, kEmptyTitle.size(), Message(msg::RefWin::LacksTitle));
-    }
-    for (std::size_t at = text.find(kTitleMarker); at != std::string::npos;
-         at = text.find(kTitleMarker, at)) {
-        text.erase(at, kTitleMarker.size());
-    }
-    return FromCp1252(TrimBlanks(CodesToPlainText(text)));
-}
 
 QToolButton* NewToolButton(QWidget* parent, const char* name, MsgId caption) {
     auto* button = new QToolButton(parent);
@@ -61,7 +44,7 @@ QToolButton* NewToolButton(QWidget* parent, const char* name, MsgId caption) {
 
 } // namespace
 
-LocateDlg::LocateDlg(TReferenceFile& file, LocateServices& services, const FormalCheck& check,
+LocateDlg::LocateDlg(const TReferenceFile& file, LocateServices& services, const FormalCheck& check,
                      QWidget* parent)
     : QDialog(parent), file_(file), services_(services), check_(check) {
     setObjectName(QStringLiteral("TLocateDlg"));
@@ -70,8 +53,30 @@ LocateDlg::LocateDlg(TReferenceFile& file, LocateServices& services, const Forma
     BuildMenus();
 }
 
-const std::string& LocateDlg::LastLocateExpression() {
-    return LastLocate();
+WindowPosition LocateDlg::StoredPosition(const SettingsStore& store) {
+    return ReadWindowPosition(store, kLocateWindowSlot);
+}
+
+Outcome LocateDlg::StorePosition(SettingsStore& store, const WindowPosition& position) {
+    if (!position.valid) {
+        return Outcome::Ok();
+    }
+    return WriteWindowPosition(store, kLocateWindowSlot, position.top, position.left,
+                               position.width, position.height, false);
+}
+
+WindowPosition LocateDlg::Position() const {
+    if (!isVisible() && !position_.valid) {
+        return position_;
+    }
+    const QRect r = geometry();
+    WindowPosition p;
+    p.top = r.top();
+    p.left = r.left();
+    p.width = r.width();
+    p.height = r.height();
+    p.valid = true;
+    return p;
 }
 
 void LocateDlg::BuildControls() {
@@ -120,20 +125,33 @@ void LocateDlg::BuildControls() {
     connect(sortOrder_, &QComboBox::currentIndexChanged, this, &LocateDlg::SortChosen);
     connect(expression_, &QPushButton::clicked, this, &LocateDlg::LocateAgain);
 
-    list_ = new QListWidget(this);
+    // The rows are drawn as the reference windows draw theirs: tag box, status, number, line.
+    list_ = new ReferenceListView(this);
     list_->setObjectName(QStringLiteral("CB_LocalizedRefs"));
     list_->setAccessibleName(UiText(msg::SearchDialog::LocatedListName));
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setUniformItemSizes(true);
+    list_->setAcceptDrops(false);
+    list_->setDragEnabled(false);
+    model_ = new LocatedListModel(this);
+    auto* delegate = new ReferenceLineDelegate(this);
+    delegate->SetHitColours(false, {}, {});
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate);
     layout->addWidget(list_, 1);
-    connect(list_, &QListWidget::itemChanged, this, [this] {
-        if (!filling_) {
-            changed_ = true;
-            UpdateLocateCounts();
+    connect(model_, &LocatedListModel::MarkChanged, this, [this] {
+        changed_ = true;
+        UpdateLocateCounts();
+    });
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &LocateDlg::UpdateLocateCounts);
+    connect(list_, &ReferenceListView::TagToggleRequested, this,
+            [this](int row) { model_->SetMarked(row, !model_->Marked(row)); });
+    connect(list_, &ReferenceListView::RowActivated, this, &LocateDlg::DisplayReference);
+    // Return on a row shows it, as a double click does.
+    connect(list_, &ReferenceListView::AuthorSearchKey, this, [this](int key, const QString&) {
+        if (key == Qt::Key_Return && SelectedReference() >= 0) {
+            DisplayReference();
         }
     });
-    connect(list_, &QListWidget::itemSelectionChanged, this, &LocateDlg::UpdateLocateCounts);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &LocateDlg::DisplayReference);
 
     auto* panels = new QHBoxLayout;
     message_ = new QLabel(this);
@@ -150,6 +168,7 @@ void LocateDlg::BuildControls() {
     panels->addWidget(message_, 1);
     panels->addWidget(rowCount_);
     panels->addWidget(checkedCount_);
+    panels->addWidget(NewDialogButtons(this, QDialogButtonBox::Help, help::kLocateReferences));
     layout->addLayout(panels);
 }
 
@@ -210,8 +229,8 @@ bool LocateDlg::PrepareLocate() {
     setWindowTitle(caption + QStringLiteral(": ") + FromUtf8(file_.FileName()));
     ShowMessage(UiText(msg::RefWin::PleaseWait));
     bool listed = true;
-    if (!LastLocate().empty()) {
-        expression_->setText(FromCp1252(LastLocate()));
+    if (const std::string& last = services_.LastLocateExpression(); !last.empty()) {
+        expression_->setText(FromCp1252(last));
         FillList();
     } else {
         listed = AskLocateExpression();
@@ -224,7 +243,7 @@ bool LocateDlg::PrepareLocate() {
 bool LocateDlg::AskLocateExpression() {
     TagDlg& dialog = services_.SearchDialog();
     HistoryLists& history = services_.History();
-    dialog.setWindowTitle(UiText(msg::RefWin::LocateReferences));
+    dialog.SetPurpose(TagDlg::Purpose::Locate);
     std::vector<std::string> entries = history.Entries(HistoryList::LocateStrings);
     if (entries.size() > kMaxHistoryEntries) {
         entries.resize(kMaxHistoryEntries);
@@ -233,6 +252,7 @@ bool LocateDlg::AskLocateExpression() {
     dialog.PrepareForFile(file_);
     ShowMessage({});
     const bool accepted = services_.RunModal(dialog) == QDialog::Accepted;
+    services_.Stored(dialog.SaveChoices());
     const std::string expression = accepted ? TrimBlanks(dialog.Expression()) : std::string();
     expression_->setText(FromCp1252(expression));
     if (expression.empty()) {
@@ -244,7 +264,7 @@ bool LocateDlg::AskLocateExpression() {
         history.PushHistory(HistoryList::LocateStrings, *it);
     }
     history.PushHistory(HistoryList::LocateStrings, expression);
-    LastLocate() = expression;
+    services_.LastLocateExpression() = expression;
     ShowMessage(UiText(msg::RefWin::Searching));
     services_.Locate(expression, dialog.UseIndexedSearch());
     FillList();
@@ -253,9 +273,8 @@ bool LocateDlg::AskLocateExpression() {
 
 void LocateDlg::FillList() {
     ShowMessage(UiText(msg::Search::PreparingDisplay));
-    rows_.clear();
     capped_ = false;
-    list_->clear();
+    model_->SetRows({}, {});
     LocatedList located;
     Progress& progress = services_.GeneralProgress();
     const Outcome listed = ListLocated(file_, check_, &progress, located);
@@ -263,11 +282,15 @@ void LocateDlg::FillList() {
     if (!listed) {
         services_.Fail(listed);
     }
-    rows_ = std::move(located.rows);
+    std::vector<bool> marks;
+    for (const LocatedRow& row : located.rows) {
+        marks.push_back(file_.IsTagged(row.index));
+    }
+    model_->SetRows(std::move(located.rows), std::move(marks));
     capped_ = located.capped;
     SortList();
-    if (list_->count() > 0) {
-        list_->setCurrentRow(0);
+    if (model_->rowCount() > 0) {
+        list_->setCurrentIndex(model_->index(0));
     }
     UpdateLocateCounts();
     ShowMessage({});
@@ -277,22 +300,16 @@ void LocateDlg::FillList() {
 void LocateDlg::SortList() {
     ShowMessage(UiText(msg::Search::SortingDisplayOrder));
     std::map<int, bool> marks;
-    for (int row = 0; row < list_->count(); ++row) {
-        const QListWidgetItem* item = list_->item(row);
-        marks[item->data(kIndexRole).toInt()] = item->checkState() == Qt::Checked;
+    std::vector<LocatedRow> rows = model_->Rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        marks[rows[row].index] = model_->Marked(static_cast<int>(row));
     }
-    SortLocated(rows_, static_cast<LocatedSort>(sortOrder_->currentIndex()));
-    filling_ = true;
-    list_->clear();
-    for (const LocatedRow& row : rows_) {
-        auto* item = new QListWidgetItem(RowText(row.line), list_);
-        item->setData(kIndexRole, row.index);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const auto kept = marks.find(row.index);
-        const bool tagged = kept != marks.end() ? kept->second : file_.IsTagged(row.index);
-        item->setCheckState(tagged ? Qt::Checked : Qt::Unchecked);
+    SortLocated(rows, static_cast<LocatedSort>(sortOrder_->currentIndex()));
+    std::vector<bool> sortedMarks;
+    for (const LocatedRow& row : rows) {
+        sortedMarks.push_back(marks[row.index]);
     }
-    filling_ = false;
+    model_->SetRows(std::move(rows), std::move(sortedMarks));
     ShowMessage({});
 }
 
@@ -302,21 +319,21 @@ void LocateDlg::SortChosen(int item) {
     ShowMessage(UiText(msg::RefWin::PleaseWait));
     const int current = SelectedReference();
     SortList();
-    for (int row = 0; row < list_->count(); ++row) {
-        if (list_->item(row)->data(kIndexRole).toInt() == current) {
-            list_->setCurrentRow(row);
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->Rows()[static_cast<std::size_t>(row)].index == current) {
+            list_->setCurrentIndex(model_->index(row));
         }
     }
     UpdateLocateCounts();
 }
 
 void LocateDlg::UpdateLocateCounts() {
-    const int rows = list_->count();
+    const int rows = model_->rowCount();
     const int checked = CheckedRows();
-    const std::vector<QListWidgetItem*> selected = SelectedRows();
+    const std::vector<int> selected = SelectedRows();
     int selectedChecked = 0;
-    for (const QListWidgetItem* item : selected) {
-        selectedChecked += item->checkState() == Qt::Checked ? 1 : 0;
+    for (const int row : selected) {
+        selectedChecked += model_->Marked(row) ? 1 : 0;
     }
     rowCount_->setText((capped_ ? QStringLiteral(">") : QString()) + QString::number(rows));
     checkedCount_->setText(QString::number(checked));
@@ -333,33 +350,32 @@ void LocateDlg::UpdateLocateCounts() {
 }
 
 int LocateDlg::SelectedReference() const {
-    const QListWidgetItem* item = list_->currentItem();
-    return item == nullptr ? -1 : item->data(kIndexRole).toInt();
+    const QModelIndex current = list_->currentIndex();
+    return current.isValid() ? model_->Rows()[static_cast<std::size_t>(current.row())].index : -1;
 }
 
-std::vector<QListWidgetItem*> LocateDlg::SelectedRows() const {
-    std::vector<QListWidgetItem*> rows;
-    for (int row = 0; row < list_->count(); ++row) {
-        if (list_->item(row)->isSelected()) {
-            rows.push_back(list_->item(row));
-        }
+std::vector<int> LocateDlg::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
     }
+    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 int LocateDlg::CheckedRows() const {
     int checked = 0;
-    for (int row = 0; row < list_->count(); ++row) {
-        checked += list_->item(row)->checkState() == Qt::Checked ? 1 : 0;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        checked += model_->Marked(row) ? 1 : 0;
     }
     return checked;
 }
 
 void LocateDlg::SetMarks(bool allRows, bool tagged) {
-    for (int row = 0; row < list_->count(); ++row) {
-        QListWidgetItem* item = list_->item(row);
-        if (allRows || item->isSelected()) {
-            item->setCheckState(tagged ? Qt::Checked : Qt::Unchecked);
+    const std::vector<int> selected = SelectedRows();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (allRows || std::binary_search(selected.begin(), selected.end(), row)) {
+            model_->SetMarked(row, tagged);
         }
     }
     changed_ = true;
@@ -376,11 +392,11 @@ void LocateDlg::TagSelected() {
 
 // Several selected rows all take the inverse of the first one's mark.
 void LocateDlg::ToggleTagStatus() {
-    const std::vector<QListWidgetItem*> selected = SelectedRows();
+    const std::vector<int> selected = SelectedRows();
     if (selected.empty()) {
         return;
     }
-    SetMarks(false, selected.front()->checkState() != Qt::Checked);
+    SetMarks(false, !model_->Marked(selected.front()));
 }
 
 void LocateDlg::UntagAll() {
@@ -392,23 +408,23 @@ void LocateDlg::UntagSelected() {
 }
 
 void LocateDlg::ClearList() {
-    list_->clear();
-    rows_.clear();
+    model_->SetRows({}, {});
     capped_ = false;
-    file_.LocatedSet().ClearAll();
+    services_.Unlocate({}, true);
     UpdateLocateCounts();
 }
 
 // The rows leave the list and their references the located set at once.
 void LocateDlg::ClearSelected() {
-    for (QListWidgetItem* item : SelectedRows()) {
-        const int index = item->data(kIndexRole).toInt();
-        file_.LocatedSet().Clear(index);
-        std::erase_if(rows_, [index](const LocatedRow& r) { return r.index == index; });
-        delete item;
+    const std::vector<int> selected = SelectedRows();
+    std::vector<int> indices;
+    for (const int row : selected) {
+        indices.push_back(model_->Rows()[static_cast<std::size_t>(row)].index);
     }
-    if (list_->count() > 0) {
-        list_->setCurrentRow(0);
+    services_.Unlocate(indices, false);
+    model_->RemoveRows(selected);
+    if (model_->rowCount() > 0) {
+        list_->setCurrentIndex(model_->index(0));
     }
     UpdateLocateCounts();
 }
@@ -426,16 +442,13 @@ void LocateDlg::SaveAndExit() {
     reject();
 }
 
+// The window hands the marks to its document, which saves them (or reports why not).
 void LocateDlg::ApplyMarks() {
-    for (int row = 0; row < list_->count(); ++row) {
-        const QListWidgetItem* item = list_->item(row);
-        file_.TaggedSet().SetTo(item->data(kIndexRole).toInt(), item->checkState() == Qt::Checked);
+    RefSet tags = file_.TaggedSet();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        tags.SetTo(model_->Rows()[static_cast<std::size_t>(row)].index, model_->Marked(row));
     }
-    file_.DropDeletedFromSets();
-    if (Outcome saved = file_.SaveTags(); !saved) {
-        services_.Fail(saved);
-        return;
-    }
+    services_.ApplyLocateMarks(tags);
     changed_ = false;
 }
 
@@ -444,8 +457,8 @@ void LocateDlg::done(int result) {
         if (result == QDialog::Accepted) {
             ApplyMarks();
         } else {
-            const QMessageBox::StandardButton answer =
-                services_.AskYesNoCancel(UiText(msg::Search::ApplyTagStatusQuestion));
+            const QMessageBox::StandardButton answer = services_.AskYesNoCancel(
+                UiText(msg::Search::ApplyTagStatusQuestion), help::kLocateReferences);
             if (answer == QMessageBox::Cancel) {
                 return;
             }
@@ -454,7 +467,7 @@ void LocateDlg::done(int result) {
             }
         }
     }
-    SaveWindowPosition();
+    position_ = Position();
     QDialog::done(result);
 }
 
@@ -464,25 +477,10 @@ void LocateDlg::ShowMessage(const QString& text) {
 
 void LocateDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    const WindowPosition p = ReadWindowPosition(SettingsStore(), kLocateWindowSlot);
-    if (p.valid) {
-        setGeometry(p.left, p.top, p.width, p.height);
+    if (position_.valid) {
+        setGeometry(position_.left, position_.top, position_.width, position_.height);
     }
     list_->setFocus();
-}
-
-void LocateDlg::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (isVisible()) {
-        SaveWindowPosition();
-    }
-}
-
-void LocateDlg::SaveWindowPosition() {
-    SettingsStore store;
-    const QRect r = geometry();
-    (void)WriteWindowPosition(store, kLocateWindowSlot, r.top(), r.left(), r.width(), r.height(),
-                              false);
 }
 
 } // namespace cvx

@@ -1,10 +1,13 @@
 #pragma once
-// TLocateDlg, the locate dialog: the references a locating search marked (at most 200), each with
-// a check box that shows and edits its tag mark, sorted by year or by author. The marks reach the
-// file only when the user agrees. Made for one use by a reference window.
+// TLocateDlg, the locate dialog: the references a locating search marked (at most 200), drawn by
+// the reference list's painter, each with a tag box that shows and edits its tag mark, sorted by
+// year or by author. The marks reach the file only when the user agrees. Made for one use by a
+// reference window, which keeps the dialog's place in the settings (StoredPosition and
+// StorePosition).
 
 #include "refstore/RefArrData.h"
 #include "search/LocatedList.h"
+#include "settings/WindowPositions.h"
 #include "text/Catalogue.h"
 
 #include <QDialog>
@@ -16,22 +19,29 @@ class QAction;
 class QComboBox;
 class QKeySequence;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QToolButton;
 
 namespace cvx {
 
+class LocatedListModel;
 class LocateServices;
+class ReferenceListView;
+class SettingsStore;
 class TReferenceFile;
 
 class LocateDlg : public QDialog {
     Q_OBJECT
 public:
-    LocateDlg(TReferenceFile& file, LocateServices& services, const FormalCheck& check,
+    LocateDlg(const TReferenceFile& file, LocateServices& services, const FormalCheck& check,
               QWidget* parent = nullptr);
+
+    // The place of the dialog on the screen, as stored and as the user left it.
+    static WindowPosition StoredPosition(const SettingsStore& store);
+    static Outcome StorePosition(SettingsStore& store, const WindowPosition& position);
+    void SetPosition(const WindowPosition& position) { position_ = position; }
+    WindowPosition Position() const;
 
     // Lists the references of the last locating search, or asks for an expression when there
     // was none; false when the user cancelled that question.
@@ -43,12 +53,8 @@ public:
     // Closing with changed marks asks whether to apply them; Cancel keeps the dialog open.
     void done(int result) override;
 
-    // The expression of the last locating search of the program (empty before the first).
-    static const std::string& LastLocateExpression();
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildMenus();
@@ -61,11 +67,10 @@ private:
     void SortChosen(int item);
     void ShowRows();
     void SetMarks(bool allRows, bool tagged);
-    std::vector<QListWidgetItem*> SelectedRows() const;
+    std::vector<int> SelectedRows() const;
     int CheckedRows() const;
     void ApplyMarks();
     void ShowMessage(const QString& text);
-    void SaveWindowPosition();
 
     // Commands.
     void TagAll();
@@ -79,15 +84,15 @@ private:
     void DisplayReference();
     void SaveAndExit();
 
-    TReferenceFile& file_;
+    const TReferenceFile& file_;
     LocateServices& services_;
     FormalCheck check_;
-    std::vector<LocatedRow> rows_; // in list order
+    WindowPosition position_;
     bool capped_ = false;
     bool changed_ = false;
-    bool filling_ = false; // the list's own changes of check marks are not the user's
 
-    QListWidget* list_ = nullptr;       // CB_LocalizedRefs
+    ReferenceListView* list_ = nullptr; // CB_LocalizedRefs
+    LocatedListModel* model_ = nullptr;
     QComboBox* sortOrder_ = nullptr;    // CB_SortOrder
     QPushButton* expression_ = nullptr; // PANEL_LocExpression
     QLabel* rowCount_ = nullptr;        // PANEL_LocRefs

@@ -4,6 +4,9 @@
 #include "search/IndexState.h"
 #include "search/SearchExpression.h"
 #include "settings/SettingsStore.h"
+#include "text/HelpTopics.h"
+#include "text/widgets/DialogButtons.h"
+#include "text/widgets/HelpViewer.h"
 #include "text/widgets/QtText.h"
 
 #include <QCheckBox>
@@ -203,8 +206,12 @@ TagDlg::TagDlg(QWidget* parent) : QDialog(parent) {
     useIndex_->setObjectName(QStringLiteral("CHECK_UseIndexSearch"));
     ignoreDiacritic_ = new QCheckBox(UiText(msg::SearchDialog::IgnoreDiacritic), this);
     ignoreDiacritic_->setObjectName(QStringLiteral("CHECK_IgnoreDiacritic"));
+    addToTagged_ = new QCheckBox(UiText(msg::SearchDialog::AddToTagged), this);
+    addToTagged_->setObjectName(QStringLiteral("CHECK_AddToTagged"));
+    addToTagged_->setToolTip(UiText(msg::SearchDialog::AddToTaggedHint));
     layout->addWidget(useIndex_);
     layout->addWidget(ignoreDiacritic_);
+    layout->addWidget(addToTagged_);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("M_Message"));
@@ -212,26 +219,48 @@ TagDlg::TagDlg(QWidget* parent) : QDialog(parent) {
     message_->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(message_);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(UiText(msg::SmallDialogs::Ok));
-    buttons->button(QDialogButtonBox::Cancel)->setText(UiText(msg::SmallDialogs::Cancel));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(NewDialogButtons(
+        this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
+        help::kTagReferences));
 
     connect(expressions_, &QComboBox::editTextChanged, this, &TagDlg::ExpressionChanged);
     connect(removeOld_, &QToolButton::clicked, this, &TagDlg::RemoveOldExpression);
     connect(reinsert_, &QToolButton::clicked, this, &TagDlg::ReinsertRemoved);
     connect(useIndex_, &QCheckBox::clicked, this, &TagDlg::UseIndexClicked);
-    connect(ignoreDiacritic_, &QCheckBox::clicked, this, [](bool checked) {
-        SettingsStore store;
-        (void)store.WriteBool(Setting::NoDiac, checked);
-    });
+    connect(ignoreDiacritic_, &QCheckBox::clicked, this,
+            [this](bool checked) { ignoreDiacritics_ = checked; });
 
     const SettingsStore store;
+    ignoreDiacritics_ = store.ReadBool(Setting::NoDiac);
     useIndex_->setEnabled(false);
     useIndex_->setChecked(store.ReadBool(Setting::UseIdx));
     SetIndexChecked(useIndex_->isChecked());
+    SetPurpose(Purpose::Tag);
+}
+
+void TagDlg::SetPurpose(Purpose purpose) {
+    static constexpr std::array<std::pair<MsgId, int>, 3> kPurposes = {{
+        {msg::RefWin::TagReferences, help::kTagReferences},
+        {msg::RefWin::GetReference, help::kFindReference},
+        {msg::RefWin::LocateReferences, help::kLocateReferences},
+    }};
+    const auto& [caption, context] = kPurposes[static_cast<std::size_t>(purpose)];
+    setWindowTitle(UiText(caption));
+    SetHelpContext(*this, context);
+    addToTagged_->setVisible(purpose == Purpose::Tag);
+    purpose_ = purpose;
+}
+
+bool TagDlg::AddToTagged() const {
+    return purpose_ == Purpose::Tag && addToTagged_->isChecked();
+}
+
+Outcome TagDlg::SaveChoices() const {
+    SettingsStore store;
+    if (Outcome r = store.WriteBool(Setting::UseIdx, useIndex_->isChecked()); !r) {
+        return r;
+    }
+    return store.WriteBool(Setting::NoDiac, ignoreDiacritics_);
 }
 
 // Connectives on the left, the field operators with what they address on the right.
@@ -330,8 +359,6 @@ void TagDlg::done(int result) {
             return;
         }
     }
-    SettingsStore store;
-    (void)store.WriteBool(Setting::UseIdx, useIndex_->isChecked());
     QDialog::done(result);
 }
 
@@ -389,7 +416,7 @@ void TagDlg::SetIndexChecked(bool checked) {
     useIndex_->setChecked(checked);
     const bool indexed = UseIndexedSearch();
     ignoreDiacritic_->setEnabled(!indexed);
-    ignoreDiacritic_->setChecked(indexed || SettingsStore().ReadBool(Setting::NoDiac));
+    ignoreDiacritic_->setChecked(indexed || ignoreDiacritics_);
     SetOperatorOptions();
 }
 

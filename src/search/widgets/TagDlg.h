@@ -1,8 +1,12 @@
 #pragma once
 // TTagDlg, the search dialog: the user writes a search expression with the help of clickable
-// operator labels and an expression history, and chooses whether the word index is used and
-// whether diacritics are ignored. One dialog serves the whole program (tagging, finding,
-// locating); its removed-entries stack and check boxes carry over from one use to the next.
+// operator labels and an expression history, and chooses whether the word index is used, whether
+// diacritics are ignored and, when tagging, whether the references found are added to the tagged
+// ones. One dialog serves the whole program (tagging, finding, locating); its removed-entries
+// stack and check boxes carry over from one use to the next, and the caller stores the choices
+// (SaveChoices) when it closes.
+
+#include "text/Outcome.h"
 
 #include <QDialog>
 
@@ -22,8 +26,17 @@ class TReferenceFile;
 class TagDlg : public QDialog {
     Q_OBJECT
 public:
+    enum class Purpose { Tag = 0, Find = 1, Locate = 2 };
+
     // Reads "Use idx" and "No diac".
     explicit TagDlg(QWidget* parent = nullptr);
+
+    // The caption, the help topic and the choices that go with tagging, finding or locating.
+    void SetPurpose(Purpose purpose);
+    // Tagging adds the references found to the tagged ones ("TAGGED OR ...").
+    bool AddToTagged() const;
+    // Stores "Use idx" and "No diac" as the dialog closed.
+    Outcome SaveChoices() const;
 
     // Fills the expression box with a history list (up to its first empty entry) and preselects
     // its first entry.
@@ -65,6 +78,9 @@ private:
     QToolButton* reinsert_ = nullptr;  // SpeedButton2
     QCheckBox* useIndex_ = nullptr;    // CHECK_UseIndexSearch
     QCheckBox* ignoreDiacritic_ = nullptr;
+    QCheckBox* addToTagged_ = nullptr; // CHECK_AddToTagged
+    bool ignoreDiacritics_ = true;     // the choice while the index does not decide it
+    Purpose purpose_ = Purpose::Tag;
     QLabel* heading_ = nullptr;       // TEXT_AvailableOperators
     QLabel* message_ = nullptr;       // M_Message
     std::vector<QLabel*> operators_;  // by number - 1

@@ -5,7 +5,8 @@
 #include "search/IndexState.h"
 #include "search/ReferenceLines.h"
 #include "search/WordIndex.h"
-#include "shell/widgets/DialogButtons.h"
+#include "text/HelpTopics.h"
+#include "text/widgets/DialogButtons.h"
 #include "text/widgets/QtText.h"
 
 #include <QDialogButtonBox>
@@ -19,8 +20,6 @@
 namespace cvx {
 
 namespace {
-
-constexpr int kFilePropertiesHelp = 1132;
 
 // A count with the thousands separators of the user's locale and no decimals.
 QString Count(qint64 n) {
@@ -85,7 +84,7 @@ FileInfoDlg::FileInfoDlg(const TReferenceFile& file, QWidget* parent) : QDialog(
     }
 
     auto* buttons = NewDialogButtons(this, QDialogButtonBox::Ok | QDialogButtonBox::Help,
-                                     [] { return kFilePropertiesHelp; });
+                                     help::kFileProperties);
     layout->addWidget(buttons);
 }
 

@@ -1,28 +1,33 @@
 #pragma once
 // TMainForm, the frame of the desktop program: a multiple-document window whose children are the
-// reference windows, with the menus and tool bars of its commands, the status line with its lanes,
-// the recent-files list and what is kept from one run to the next. It holds no reference data:
-// every command on a file goes through the active reference window.
+// reference windows, with the menus and tool bars of its commands (the command table of
+// CommandTable.h), the status line with its lanes, the recent-files list, what the whole program
+// shares (ProgramState) and what is kept from one run to the next. It holds no reference data:
+// every command on a file goes through the active reference window and its document.
 
-#include "formats/FormatDesc.h"
 #include "settings/HistoryLists.h"
 #include "shell/IndexQueue.h"
+#include "shell/ProgramState.h"
 #include "shell/RecentFiles.h"
+#include "shell/widgets/CommandTable.h"
 #include "shell/widgets/RefWinServices.h"
 #include "text/Catalogue.h"
 #include "text/Outcome.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
-class QActionGroup;
 class QComboBox;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -35,6 +40,7 @@ struct CheckReport;
 class FileSystem;
 class ReferenceReader;
 class RefWinForm;
+class StartPanel;
 class StatusLine;
 class TagDlg;
 
@@ -53,7 +59,7 @@ public:
     void HandOverReceived(int code, const QString& text);
     // Puts a file name at the top of the recent-files list of the File menu.
     void InsertFileNameInMenu(const std::string& command);
-    // Computes the enabled and checked state of every command from the active window.
+    // The enabled and checked state of every command: one pass over the command table.
     void RefreshCommandState();
 
     // An index is being built, or files wait for theirs.
@@ -64,47 +70,55 @@ public:
     RefWinForm* ActiveRefWin() const;
     std::vector<RefWinForm*> RefWins() const;
     const RecentFiles& Recent() const { return recent_; }
+    // The action of a command, which every menu, tool bar and popup menu shows.
+    QAction* Action(Command command) const;
+    // The rows of the command table, in the order of Command.
+    static std::span<const CommandRow> Commands();
+    // The tools window's page a command string asked for (none before the tools window exists).
+    int RequestedToolsPage() const { return requestedToolsPage_; }
+    const std::string& RequestedDocument() const { return requestedDocument_; }
 
     // RefWinServices
     StatusLine& Status() override { return *status_; }
-    const TFormatDesc& GlobalFormat() const override { return globalFormat_; }
-    bool ApplyFormat() const override { return applyFormat_; }
-    bool LatexEnabled() const override { return latex_; }
-    HistoryLists& History() override { return history_; }
+    ProgramState& Program() override { return program_; }
     TagDlg& SearchDialog() override { return *tagDlg_; }
     RefWinForm* WindowOfFile(const std::string& name) override;
+    std::vector<QAction*> PopupCommands() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Remembers the size of the reference windows as the user leaves them.
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Remembers the size of the reference windows when the user has left them.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* AddAction(QMenu* menu, const char* name, MsgId caption, const QKeySequence& key,
-                       void (MainForm::*handler)());
-    // Runs `act` on the active reference window; nothing without one.
-    template <typename Act> void OnActive(Act act);
+    void BuildActions();
     void BuildMenus();
-    void BuildFileMenu();
-    void BuildEditMenu();
-    void BuildSearchMenu();
-    void BuildViewMenu();
-    void BuildFormatsMenu();
-    void BuildToolsMenu();
-    void BuildWindowMenu();
+    QMenu* AddMenu(QMenu* into, const char* name, MsgId title, int help,
+                   std::initializer_list<Command> items);
     void BuildToolBars();
     void AddDisplayOrderBox(QToolBar* bar);
-    void ReadClipboardFlags();
+    void Retranslate();
+    void FillDisplayOrderBox();
     void RebuildRecentMenu();
     void FillWindowList();
+    void ShowTitle();
+    void ShowSettingsFailure(const std::string& message);
+
+    CommandState GatherState() const;
+    // Runs a command's row when its condition holds.
+    void Run(Command command);
 
     RefWinForm* OpenNewWindow(const std::string& file, int position);
     void ShowAt(RefWinForm& window, int position);
     void Activate(RefWinForm& window);
-    void CloseWindowOf(RefWinForm& window);
+    void PlaceInside(QMdiSubWindow& sub);
     void RestoreWindowPosition();
     void SaveWindowPosition();
-    void LoadGlobalFormat(const std::string& name);
+    void SaveReferenceWindowSize();
+    void ShowToolsPage(int page, const std::string& document);
     void RedisplayAll();
 
     // The index queue: the next file that exists and holds references is built in the dual
@@ -118,91 +132,50 @@ private:
                              const std::shared_ptr<const ReferenceReader>& checked,
                              const CheckReport& report);
 
-    // Handlers of the commands.
-    void FileOpenItemClick();
-    void AppendThisRefToFileClick();
-    void WriteTaggedReferencesClick();
-    void FileCloseItemClick();
-    void CloseAllWindowsClick();
-    void FileInformationClick();
-    void CreateIndexFileClick();
-    void RemapFileClick();
-    void CompressFileClick();
-    void FileExitItemClick();
-    void CopyItemClick();
-    void DeleteCurrentReferenceClick();
-    void DeleteTaggedReferencesClick();
-    void CheckFileStructureClick();
-    void GetReferencesClick();
-    void GetNextReferenceClick();
-    void TagReferencesClick();
-    void LocateReferencesClick();
-    void TagByReferenceNumberClick();
-    void ToggleTagStatusClick();
-    void TagAllClick();
-    void InvertTaggingClick();
-    void ClearAllTaggingClick();
-    void SelectTaggedRefsClick();
-    void TagSelectedClick();
-    void FirstReferenceClick();
-    void PreviousReferenceClick();
-    void NextReferenceClick();
-    void LastReferenceClick();
-    void JumpToReferenceClick();
-    void ScrollPageUpClick();
-    void ScrollPageDownClick();
-    void PreviousTaggedClick();
-    void NextTaggedClick();
-    void ChangeViewClick();
-    void CombinedViewClick();
-    void SingleViewClick();
-    void ListViewClick();
-    void ListTaggedOnlyClick();
-    void SetDisplayOrderClick();
-    void SortDisplayOrderClick();
+    // What the commands run that is more than a call of the active window.
+    void OpenWithDialog();
+    void CreateIndexFile();
+    void ShowFileInformation();
+    void TagByNumbers(RefWinForm& window);
+    void JumpToReference(RefWinForm& window);
+    void SetDisplayOrderCommand();
     void DisplayOrderChange(int index);
-    void LoadFormatFileClick();
-    void ApplyFormatClick();
-    void CreateLongFormatClick();
-    void CreateShortFormatClick();
-    void CreatePseudoCitationClick();
-    void HideFileReferenceClick();
-    void SuppressRtfClick();
-    void EnableLatexClick();
-    void CascadeClick();
-    void TileClick();
-    void MinimizeAllClick();
-    void BrowseClick();
-    void ContentsClick();
-    void AboutClick();
+    void LoadFormat();
+    void MinimizeAll();
+    void BrowseWindows();
+    void ShowAbout();
 
+    ProgramState program_;
     QMdiArea* area_ = nullptr;
+    StartPanel* startPanel_ = nullptr;
     StatusLine* status_ = nullptr;
     TagDlg* tagDlg_ = nullptr; // the search dialog, for the program's life
+    std::array<QAction*, kCommandCount> actions_{};
+    std::vector<std::pair<QMenu*, MsgId>> menus_;       // for retranslating
+    std::vector<std::pair<QWidget*, MsgId>> toolHints_; // the tool buttons' hints
     QMenu* fileMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     std::vector<QAction*> recentActions_;
     std::vector<QAction*> windowListActions_;
-    std::map<std::string, QAction*> actions_; // by objectName
+    QToolBar* mainToolBar_ = nullptr;
     QToolBar* refToolBar_ = nullptr;
     QToolButton* viewSelect_ = nullptr;
-    QActionGroup* views_ = nullptr;
     QComboBox* displayOrder_ = nullptr; // CB_DisplayOrder
-    QWidget* displayOrderLabel_ = nullptr;
+    QLabel* displayOrderLabel_ = nullptr;
 
     IndexQueue indexQueue_;
     std::string indexingFile_;      // the file whose index is being built; empty when none
     bool indexingDisabled_ = false; // its window was disabled for the build
     std::uint32_t indexMask_;       // the fields the indexing dialog offers: the last chosen
-    bool checkRunning_ = false;     // a structure check runs (one at a time)
     FileSystem* jobFs_;
 
     RecentFiles recent_;
-    HistoryLists history_;
-    TFormatDesc globalFormat_;
-    bool applyFormat_ = false;
-    bool latex_ = false;
+    QTimer placeTimer_;      // stores the main window's place once the user has left it
+    QTimer childPlaceTimer_; // the same for the reference windows' size
+    QMdiSubWindow* placedChild_ = nullptr;
+    int requestedToolsPage_ = 0;
+    std::string requestedDocument_;
     bool started_ = false;
     bool tearingDown_ = false;
     int arrangement_ = 0; // 0 none, 1 tiled, 2 cascaded, 3 minimised

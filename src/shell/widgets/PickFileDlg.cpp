@@ -2,10 +2,13 @@
 
 #include "settings/DefaultDirectories.h"
 #include "settings/SettingsStore.h"
-#include "shell/widgets/DialogButtons.h"
-#include "shell/widgets/FileDialogFilter.h"
-#include "shell/widgets/Icons.h"
+#include "settings/widgets/FileDialogFilter.h"
+#include "shell/ProgramState.h"
 #include "text/FileNames.h"
+#include "text/HelpTopics.h"
+#include "text/widgets/DialogButtons.h"
+#include "text/widgets/DialogSeams.h"
+#include "text/widgets/Icons.h"
 #include "text/widgets/QtText.h"
 
 #include <QDialogButtonBox>
@@ -16,11 +19,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace cvx {
 
 namespace {
-
-constexpr int kPickFileHelp = 1133;
 
 QToolButton* NewToolButton(QWidget* parent, const char* name, IconKind icon, MsgId hint) {
     auto* button = new QToolButton(parent);
@@ -31,10 +35,59 @@ QToolButton* NewToolButton(QWidget* parent, const char* name, IconKind icon, Msg
     return button;
 }
 
+// A destination as the user typed or chose it: in the default reference directory when it names
+// no folder, with ".ref" when it has no extension.
+std::string DestinationName(const QString& typed) {
+    std::string name = ToUtf8(typed.trimmed());
+    if (name.empty()) {
+        return name;
+    }
+    if (!QFileInfo(FromUtf8(name)).isAbsolute()) {
+        const std::string folder =
+            DefaultDirectory(SettingsStore(), DefaultDirectoryKind::References);
+        name = ToUtf8(QDir(FromUtf8(folder)).filePath(FromUtf8(name)));
+    }
+    if (ExtOf(BaseName(name)).empty()) {
+        name += ".ref";
+    }
+    return ToUtf8(QDir::cleanPath(FromUtf8(name)));
+}
+
+// A new destination from the file dialog goes to the top of the history, and its folder becomes
+// the default reference directory.
+bool BrowseDestination(ProgramState& program, bool tagged, QWidget* parent) {
+    const QString chosen =
+        AskNewReferenceFileName(parent, UiText(tagged ? msg::FileOpen::FileForTaggedReferences
+                                                      : msg::FileOpen::FileForCurrentReference));
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    const std::string name = DestinationName(chosen);
+    program.History().PushHistory(HistoryList::PickFile, name);
+    SettingsStore store;
+    program.Stored(SetDefaultDirectory(store, DefaultDirectoryKind::References, DirOf(name)));
+    return true;
+}
+
 } // namespace
 
-PickFileDlg::PickFileDlg(HistoryLists& history, QWidget* parent)
-    : QDialog(parent), history_(history) {
+bool AskAppendDestination(ProgramState& program, bool tagged, QWidget* parent,
+                          std::string& destination) {
+    if (program.History().Entries(HistoryList::PickFile).empty() &&
+        !BrowseDestination(program, tagged, parent)) {
+        return false;
+    }
+    PickFileDlg dialog(program, parent);
+    dialog.ShowPickFiles(tagged);
+    if (RunModal(dialog) != QDialog::Accepted || dialog.Text().isEmpty()) {
+        return false;
+    }
+    destination = DestinationName(dialog.Text());
+    return true;
+}
+
+PickFileDlg::PickFileDlg(ProgramState& program, QWidget* parent)
+    : QDialog(parent), program_(program), history_(program.History()) {
     setObjectName(QStringLiteral("TPickFileDlg"));
     setWindowTitle(UiText(msg::FileOpen::PickFile));
     auto* layout = new QVBoxLayout(this);
@@ -79,7 +132,7 @@ PickFileDlg::PickFileDlg(HistoryLists& history, QWidget* parent)
 
     auto* buttons = NewDialogButtons(
         this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
-        [] { return kPickFileHelp; });
+        help::kPickFile);
     ok_ = buttons->button(QDialogButtonBox::Ok);
 
     layout->addWidget(name_);
@@ -112,16 +165,9 @@ void PickFileDlg::Reload(int select) {
 }
 
 void PickFileDlg::AddFileName() {
-    const QString name =
-        AskReferenceFileName(this, UiText(tagged_ ? msg::FileOpen::FileForTaggedReferences
-                                                  : msg::FileOpen::FileForCurrentReference));
-    if (name.isEmpty()) {
-        return;
+    if (BrowseDestination(program_, tagged_, this)) {
+        Reload(0);
     }
-    SettingsStore store;
-    history_.PushHistory(HistoryList::PickFile, ToUtf8(name));
-    (void)SetDefaultDirectory(store, DefaultDirectoryKind::References, DirOf(ToUtf8(name)));
-    Reload(0);
 }
 
 void PickFileDlg::StoreList() {

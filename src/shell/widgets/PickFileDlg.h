@@ -1,11 +1,13 @@
 #pragma once
 // TPickFileDlg, the pick list of destination files: the reference files references were last
-// appended to ("Pick file" history), to pick one, add one by browsing, or remove old ones.
+// appended to ("Pick file" history), to pick one, add one by browsing (an existing file or a new
+// one), or remove old ones. AskAppendDestination runs it as appending asks for a destination.
 
 #include "settings/HistoryLists.h"
 
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 class QLineEdit;
@@ -15,10 +17,19 @@ class QToolButton;
 
 namespace cvx {
 
+class ProgramState;
+
+// Asks for the file that references are appended to: with an empty "Pick file" history a file
+// dialog comes first (a new file may be named), then the pick list. A name typed without a folder
+// is taken in the default reference directory, one without an extension gets ".ref". False when
+// the user cancelled. `tagged` names the dialogs' purpose.
+bool AskAppendDestination(ProgramState& program, bool tagged, QWidget* parent,
+                          std::string& destination);
+
 class PickFileDlg : public QDialog {
     Q_OBJECT
 public:
-    PickFileDlg(HistoryLists& history, QWidget* parent = nullptr);
+    PickFileDlg(ProgramState& program, QWidget* parent = nullptr);
 
     // Fills the list from the history; `tagged` names the file dialog's purpose.
     void ShowPickFiles(bool tagged);
@@ -35,6 +46,7 @@ private:
     void StoreList();
     void UpdateButtons();
 
+    ProgramState& program_;
     HistoryLists& history_;
     bool tagged_ = false;
     std::vector<QString> removed_;

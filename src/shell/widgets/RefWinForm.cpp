@@ -3,39 +3,42 @@
 #include "documents/PseudoCitation.h"
 #include "documents/widgets/CreatePCsForm.h"
 #include "formats/RenderJob.h"
-#include "refstore/ReferenceJobs.h"
 #include "refstore/widgets/ReferenceLinePainter.h"
 #include "search/HitMarks.h"
-#include "search/IndexedSearch.h"
-#include "search/SearchFile.h"
 #include "search/widgets/LocateDlg.h"
+#include "search/widgets/ReferenceLineDelegate.h"
+#include "search/widgets/ReferenceListModel.h"
+#include "search/widgets/ReferenceListView.h"
 #include "search/widgets/TagDlg.h"
 #include "settings/SettingsStore.h"
+#include "settings/widgets/DisplayStyle.h"
 #include "shell/ClipboardText.h"
+#include "shell/DocumentCommands.h"
+#include "shell/ProgramState.h"
 #include "shell/ReferenceQuestion.h"
 #include "shell/widgets/ClipboardWriter.h"
-#include "shell/widgets/DialogSeams.h"
-#include "shell/widgets/DisplayStyle.h"
 #include "shell/widgets/PickFileDlg.h"
 #include "shell/widgets/RefWinServices.h"
-#include "shell/widgets/ReferenceLineDelegate.h"
-#include "shell/widgets/ReferenceListModel.h"
-#include "shell/widgets/ReferenceListView.h"
 #include "shell/widgets/RichEditDA.h"
 #include "shell/widgets/StatusLine.h"
+#include "text/Cp1252.h"
 #include "text/FileNames.h"
+#include "text/HelpTopics.h"
 #include "text/Markup.h"
 #include "text/StringPrimitives.h"
+#include "text/widgets/DialogSeams.h"
+#include "text/widgets/HelpViewer.h"
 #include "text/widgets/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -54,15 +57,6 @@ constexpr int kNarrowest = 200;
 constexpr int kListKeeps = 300;
 // The window's timer: the detail follows a selection this long after its last change.
 constexpr int kSelectionSettleMs = 250;
-// A file changed outside is read again once it has been quiet this long.
-constexpr int kWatchSettleMs = 300;
-
-// "Interface\\Resort always": 0 (or unset) never sort again after a change, 2 when the file holds
-// fewer references than "Resort limit" (a limit of 9 or less counts as unset).
-constexpr int kResortNever = 0;
-constexpr int kResortBelowLimit = 2;
-constexpr int kSmallestResortLimit = 9;
-constexpr int kDefaultResortLimit = 2000;
 
 std::string Number(int n) {
     return std::to_string(n);
@@ -77,13 +71,6 @@ QString HintPart(const QString& hint, bool longPart) {
     return longPart ? hint.mid(bar + 1) : hint.left(bar);
 }
 
-// The words of the last search of any reference window, which every window's displays mark
-// (main thread only).
-SearchHits& HitsOfProgram() {
-    static SearchHits hits;
-    return hits;
-}
-
 // The paragraph code a header starts with, so that it is set as the format's layout says.
 std::string ParagraphCode(int layout) {
     switch (layout) {
@@ -96,22 +83,41 @@ std::string ParagraphCode(int layout) {
     }
 }
 
+// The tag area: a click anywhere on it (beside the check box too) toggles the tag.
+class TagArea : public QFrame {
+public:
+    TagArea(QCheckBox*& box, QWidget* parent) : QFrame(parent), box_(box) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && box_ != nullptr && box_->isEnabled()) {
+            box_->click();
+            event->accept();
+            return;
+        }
+        QFrame::mousePressEvent(event);
+    }
+
+private:
+    QCheckBox*& box_;
+};
+
 } // namespace
 
 RefWinForm::RefWinForm(RefWinServices& services, QWidget* parent)
-    : QWidget(parent), services_(services), selection_(0) {
+    : QWidget(parent), services_(services), document_(services.Program()), selection_(0),
+      winRefTimer_(this) {
     setObjectName(QStringLiteral("RefWinForm"));
     setAttribute(Qt::WA_DeleteOnClose);
+    SetHelpContext(*this, help::kReferenceWindow);
     BuildControls();
     BuildPopupMenu();
+    Retranslate();
     winRefTimer_.setObjectName(QStringLiteral("WinRefTimer"));
     winRefTimer_.setInterval(kSelectionSettleMs);
     winRefTimer_.setSingleShot(true);
     connect(&winRefTimer_, &QTimer::timeout, this, &RefWinForm::TimerTick);
-    watchTimer_.setInterval(kWatchSettleMs);
-    watchTimer_.setSingleShot(true);
-    connect(&watchTimer_, &QTimer::timeout, this, &RefWinForm::FileChangedOnDisk);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { watchTimer_.start(); });
+    ConnectDocument();
     SettingsStore store;
     const int stored = store.ReadInt(Setting::ViewType);
     view_ = stored >= Combined && stored <= List ? static_cast<View>(stored) : Combined;
@@ -124,21 +130,55 @@ RefWinForm::~RefWinForm() {
     list_->setModel(nullptr);
 }
 
+// The window shows what its document says changed; the program's format, style and search marks
+// reach every window.
+void RefWinForm::ConnectDocument() {
+    connect(&document_, &ReferenceDocument::RowsChanged, this, &RefWinForm::Reshow);
+    connect(&document_, &ReferenceDocument::TagsChanged, this, [this] {
+        model_->TagsChanged();
+        UpdateTagCount();
+        Redisplay(false);
+    });
+    connect(&document_, &ReferenceDocument::CurrentChanged, this,
+            [this] { Redisplay(listFollows_); });
+    connect(&document_, &ReferenceDocument::BusyChanged, this, [this](bool busy) {
+        if (busy) {
+            winRefTimer_.stop();
+        }
+        setEnabled(!busy);
+    });
+    connect(&document_, &ReferenceDocument::ChangedOutside, this,
+            [this] { ShowMessage(UiText(msg::RefWinForm::FileChanged)); });
+    connect(&document_, &ReferenceDocument::Disconnected, this, [this](const std::string& why) {
+        if (!why.empty()) {
+            Fail(Outcome::Error(why), help::kFileNotRead);
+        }
+        emit Disconnected();
+    });
+    ProgramState& program = services_.Program();
+    connect(&program, &ProgramState::FormatChanged, this, [this] {
+        if (document_.IsOpen()) {
+            Redisplay(false);
+        }
+    });
+    connect(&program, &ProgramState::StyleChanged, this, &RefWinForm::RestyleWindow);
+    connect(&program, &ProgramState::HitsChanged, this, [this] { list_->viewport()->update(); });
+}
+
 // ---- Building ----
 
 void RefWinForm::BuildControls() {
     auto* top = new QHBoxLayout;
     top->setContentsMargins(2, 2, 2, 2);
-    auto panel = [this](const char* name, MsgId hint) {
+    auto panel = [this](const char* name) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(name));
         label->setFrameShape(QFrame::StyledPanel);
         label->setMargin(2);
-        label->setToolTip(UiText(hint));
         return label;
     };
-    refNumb_ = panel("PANEL_RefNumb", msg::RefWinForm::RefNumbHint);
-    tagInfo_ = panel("PANEL_TagInfo", msg::RefWinForm::TagInfoHint);
+    refNumb_ = panel("PANEL_RefNumb");
+    tagInfo_ = panel("PANEL_TagInfo");
     locWinMsg_ = new QFrame(this);
     locWinMsg_->setObjectName(QStringLiteral("LocWinMsg"));
     locWinMsg_->setFrameShape(QFrame::StyledPanel);
@@ -155,7 +195,7 @@ void RefWinForm::BuildControls() {
     msgLayout->addWidget(message_, 1);
     msgLayout->addWidget(selectionCount_);
     msgLayout->addWidget(bupIdString_, 2);
-    absRefNumb_ = panel("PANEL_AbsRefNumb", msg::RefWinForm::AbsRefNumbHint);
+    absRefNumb_ = panel("PANEL_AbsRefNumb");
     top->addWidget(refNumb_);
     top->addWidget(tagInfo_);
     top->addWidget(locWinMsg_, 1);
@@ -164,53 +204,48 @@ void RefWinForm::BuildControls() {
     // The detail panel: tag area, the three displays and the link bar.
     singleRef_ = new QFrame(this);
     singleRef_->setObjectName(QStringLiteral("PANEL_SingleRef"));
-    singleRef_->setAccessibleName(UiText(msg::RefWinForm::DetailPanelName));
     auto* detail = new QVBoxLayout(singleRef_);
     detail->setContentsMargins(0, 0, 0, 0);
-    auto* tagArea = new QFrame(singleRef_);
+    auto* tagArea = new TagArea(tagBox_, singleRef_);
     tagArea->setObjectName(QStringLiteral("PANEL_TagStatus"));
     auto* tagLayout = new QHBoxLayout(tagArea);
     tagLayout->setContentsMargins(2, 0, 2, 0);
     image_ = new QLabel(tagArea);
     image_->setObjectName(QStringLiteral("Image1"));
-    image_->setAccessibleName(UiText(msg::RefWinForm::StatusImageName));
-    tagBox_ = new QCheckBox(UiText(msg::RefWinForm::CheckBoxTag), tagArea);
+    tagBox_ = new QCheckBox(tagArea);
     tagBox_->setObjectName(QStringLiteral("CheckBox_TAG"));
     // Only the user's clicks change the tag; the window sets the box without a signal of that kind.
     connect(tagBox_, &QCheckBox::clicked, this, &RefWinForm::SetCurrentTag);
     tagLayout->addWidget(image_);
     tagLayout->addWidget(tagBox_);
     tagLayout->addStretch(1);
-    auto display = [this](const char* name, MsgId accessible) {
+    auto display = [this](const char* name) {
         auto* edit = new RichEditDA(singleRef_);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setReadOnly(true);
         edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        edit->setAccessibleName(UiText(accessible));
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(edit, &QWidget::customContextMenuRequested, this,
                 [this, edit](const QPoint& at) { popup_->popup(edit->mapToGlobal(at)); });
         return edit;
     };
-    idString_ = display("RTF_Idstring", msg::RefWinForm::IdStringName);
+    idString_ = display("RTF_Idstring");
     idString_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    header_ = display("RTF_Header", msg::RefWinForm::HeaderName);
-    abstract_ = display("RTF_Abstract", msg::RefWinForm::AbstractName);
+    header_ = display("RTF_Header");
+    abstract_ = display("RTF_Abstract");
     urlPanel_ = new QWidget(singleRef_);
     urlPanel_->setObjectName(QStringLiteral("URLPanel"));
     auto* urlLayout = new QHBoxLayout(urlPanel_);
     urlLayout->setContentsMargins(0, 0, 0, 0);
     urlList_ = new QComboBox(urlPanel_);
     urlList_->setObjectName(QStringLiteral("CB_URLList"));
-    urlList_->setToolTip(UiText(msg::RefWinForm::UrlListHint));
-    urlList_->setAccessibleName(UiText(msg::RefWinForm::UrlListHint));
-    goUrl_ = new QPushButton(UiText(msg::RefWinForm::GoUrl), urlPanel_);
+    goUrl_ = new QPushButton(urlPanel_);
     goUrl_->setObjectName(QStringLiteral("BTN_GoURL"));
     connect(goUrl_, &QPushButton::clicked, this, [this] {
         const QString link = urlList_->currentText();
         if (!link.isEmpty()) {
-            OpenExternally(link.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(link)
-                                                             : QUrl::fromUserInput(link));
+            OpenExternally(this, link.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(link)
+                                                                   : QUrl::fromUserInput(link));
         }
     });
     urlLayout->addWidget(urlList_, 1);
@@ -229,10 +264,9 @@ void RefWinForm::BuildControls() {
     listLayout->setContentsMargins(0, 0, 0, 0);
     list_ = new ReferenceListView(multiRefs_);
     list_->setObjectName(QStringLiteral("SingleLineDisplay"));
-    list_->setAccessibleName(UiText(msg::RefWinForm::ListName));
     model_ = new ReferenceListModel(this);
     delegate_ = new ReferenceLineDelegate(this);
-    delegate_->SetSearchHits(&HitsOfProgram());
+    delegate_->SetSearchHits(&services_.Program().Hits());
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -262,132 +296,79 @@ void RefWinForm::BuildControls() {
     layout->addWidget(splitter_, 1);
 }
 
-// The popup menu of every display. Its shortcuts are the main window's, shown here as a reminder;
-// the menu itself does not take them.
+// The captions, hints and the names a screen reader says, from the catalogue.
+void RefWinForm::Retranslate() {
+    const std::pair<QLabel*, MsgId> panels[] = {
+        {refNumb_, msg::RefWinForm::RefNumbHint},
+        {tagInfo_, msg::RefWinForm::TagInfoHint},
+        {absRefNumb_, msg::RefWinForm::AbsRefNumbHint},
+    };
+    for (const auto& [label, hint] : panels) {
+        label->setToolTip(UiText(hint));
+        label->setAccessibleName(UiText(hint));
+    }
+    locWinMsg_->setAccessibleName(UiText(msg::RefWinForm::MessagePanelName));
+    message_->setAccessibleName(UiText(msg::RefWinForm::MessagePanelName));
+    selectionCount_->setAccessibleName(UiText(msg::RefWinForm::SelectionCountName));
+    bupIdString_->setAccessibleName(UiText(msg::RefWinForm::IdStringName));
+    singleRef_->setAccessibleName(UiText(msg::RefWinForm::DetailPanelName));
+    image_->setAccessibleName(UiText(msg::RefWinForm::StatusImageName));
+    tagBox_->setText(UiText(msg::RefWinForm::CheckBoxTag));
+    idString_->setAccessibleName(UiText(msg::RefWinForm::IdStringName));
+    header_->setAccessibleName(UiText(msg::RefWinForm::HeaderName));
+    abstract_->setAccessibleName(UiText(msg::RefWinForm::AbstractName));
+    urlList_->setToolTip(UiText(msg::RefWinForm::UrlListHint));
+    urlList_->setAccessibleName(UiText(msg::RefWinForm::UrlListHint));
+    goUrl_->setText(UiText(msg::RefWinForm::GoUrl));
+    list_->setAccessibleName(UiText(msg::RefWinForm::ListName));
+    if (document_.IsOpen()) {
+        UpdateTagCount();
+        Redisplay(false);
+    }
+}
+
+void RefWinForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+// The popup menu of every display holds the main window's own commands, with their state.
 void RefWinForm::BuildPopupMenu() {
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("RefWinPopupMenu"));
-    auto item = [this](const char* name, MsgId caption, const QKeySequence& keys,
-                       void (RefWinForm::*slot)()) {
-        QAction* action = popup_->addAction(UiText(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, slot);
-    };
-    item("Createpseudocitation1", msg::RefWinForm::PopupPseudo, QKeySequence(Qt::ALT | Qt::Key_D),
-         &RefWinForm::CreatePseudoCitations);
-    item("Createshortformat1", msg::RefWinForm::PopupShort, QKeySequence(Qt::ALT | Qt::Key_S),
-         &RefWinForm::CreateShortFormat);
-    item("CreateLongformat1", msg::RefWinForm::PopupLong, QKeySequence(Qt::ALT | Qt::Key_L),
-         &RefWinForm::CreateLongFormat);
-    item("Toggletagstatus1", msg::RefWinForm::PopupToggle,
-         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_T), &RefWinForm::ToggleTagOfSelection);
-    item("Getnextreference1", msg::RefWinForm::PopupGetNext, QKeySequence(Qt::Key_F3),
-         &RefWinForm::GetNextReference);
-    popup_->addSeparator();
-    suppressSorting_ = popup_->addAction(UiText(msg::RefWinForm::PopupSuppressSorting));
-    suppressSorting_->setObjectName(QStringLiteral("SuppresConditionalDisplaySorting"));
-    suppressSorting_->setCheckable(true);
-    connect(suppressSorting_, &QAction::triggered, this,
-            &RefWinForm::SuppressConditionalSortingClick);
-    // The check mark shows the rule as the windows apply it (unset is never), which another
-    // window may have changed.
-    connect(popup_, &QMenu::aboutToShow, this, [this] {
-        suppressSorting_->setChecked(SettingsStore().ReadInt(Setting::ResortAlways) ==
-                                     kResortNever);
-    });
-}
-
-// Switches between never sorting again after a change and sorting small files again.
-void RefWinForm::SuppressConditionalSortingClick() {
-    SettingsStore store;
-    const bool suppressed = store.ReadInt(Setting::ResortAlways) == kResortNever;
-    if (suppressed) {
-        const int limit = store.ReadInt(Setting::ResortLimit);
-        (void)store.WriteInt(Setting::ResortAlways, kResortBelowLimit);
-        (void)store.WriteInt(Setting::ResortLimit,
-                             limit > kSmallestResortLimit ? limit : kDefaultResortLimit);
-    } else {
-        (void)store.WriteInt(Setting::ResortAlways, kResortNever);
+    for (QAction* action : services_.PopupCommands()) {
+        if (action == nullptr) {
+            popup_->addSeparator();
+        } else {
+            popup_->addAction(action);
+        }
     }
 }
 
 // ---- Opening ----
 
 Outcome RefWinForm::OpenFile(const std::string& name) {
-    SettingsStore store;
-    display_ = std::make_shared<const JobOptions>(JobOptions::Read(store));
     list_->hide();
-    if (Outcome opened = OpenReferenceFile(file_, name, &services_.Status().GeneralProgress(),
-                                           display_->displayOrder);
-        !opened) {
+    if (Outcome opened = document_.Open(name, &services_.Status().GeneralProgress()); !opened) {
+        // The opening's progress ("Mapping the file...") ends with it.
+        services_.Status().ShowText({});
         return opened;
     }
-    model_->Attach(&file_, display_->JournalCheck());
-    delegate_->SetLargestNumber(model_->LargestNumber());
+    model_->Attach(&document_.File(), document_.Options().JournalCheck());
     list_->show();
     RestyleWindow();
-    UpdateTagCount();
-    ResetSelection();
-    Redisplay(true);
-    WatchFile();
+    Reshow();
     return Outcome::Ok();
 }
 
-void RefWinForm::WatchFile() {
-    if (!watcher_.files().isEmpty()) {
-        watcher_.removePaths(watcher_.files());
-    }
-    watcher_.addPath(FromUtf8(file_.FileName()));
-    RememberStamp();
-}
-
-void RefWinForm::RememberStamp() {
-    const QFileInfo info(FromUtf8(file_.FileName()));
-    knownSize_ = info.exists() ? info.size() : -1;
-    knownTime_ = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-}
-
-// Another program (the command line, another instance) changed or removed the file: the window
-// maps it anew and shows where it was, or lets it go when it is gone.
-void RefWinForm::FileChangedOnDisk() {
-    const QString path = FromUtf8(file_.FileName());
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        Disconnect(
-            Outcome::Error(Msg(msg::RefWin::FileDisconnected, DisplayPath(file_.FileName()))));
-        return;
-    }
-    // An editor that replaces the file drops it from the watcher.
-    if (!watcher_.files().contains(path)) {
-        watcher_.addPath(path);
-    }
-    if (info.size() == knownSize_ && info.lastModified().toMSecsSinceEpoch() == knownTime_) {
-        return;
-    }
-    if (blocked_) {
-        return; // the operation that writes it maps it when it ends
-    }
-    const int position = file_.CurrentPosition();
-    if (Outcome refreshed = file_.Refresh(); !refreshed) {
-        Disconnect(refreshed);
-        return;
-    }
-    Reshow(position);
-    ShowMessage(UiText(msg::RefWinForm::FileChanged));
+void RefWinForm::Fail(const Outcome& outcome, int helpContext) {
+    ShowFailure(this, outcome, helpContext);
 }
 
 void RefWinForm::Fail(const Outcome& outcome) {
-    cvx::ShowMessage(this, MessageKind::Error, cvx::MessageText(outcome.message()));
-}
-
-void RefWinForm::Disconnect(const Outcome& why) {
-    watcher_.removePaths(watcher_.files());
-    if (!why.message().empty()) {
-        Fail(why);
-    }
-    emit Disconnected();
+    Fail(outcome, help::kFileNotRead);
 }
 
 // ---- Moving ----
@@ -397,23 +378,12 @@ int RefWinForm::RowCount() const {
 }
 
 int RefWinForm::CurrentRow() const {
-    return model_->Rows().RowOf(file_.CurrentPosition());
-}
-
-bool RefWinForm::Move(const Outcome& moved) {
-    if (!moved) {
-        Disconnect(moved);
-        return false;
-    }
-    return true;
+    return model_->Rows().RowOf(File().CurrentPosition());
 }
 
 void RefWinForm::GoToPosition(int position) {
-    if (file_.VisibleCount() == 0) {
-        return;
-    }
-    if (Move(file_.GoTo(std::clamp(position, 0, file_.VisibleCount() - 1)))) {
-        Redisplay(true);
+    if (document_.GoTo(position)) {
+        ShowLastSearch();
     }
 }
 
@@ -450,15 +420,16 @@ void RefWinForm::LastReference() {
 // The next tagged reference in display order (direction 1) or the previous one (-1), round past
 // the end with a beep.
 void RefWinForm::StepToTagged(int direction) {
-    const int count = file_.VisibleCount();
-    if (file_.TaggedCount() == 0 || count == 0) {
+    const TReferenceFile& file = File();
+    const int count = file.VisibleCount();
+    if (file.TaggedCount() == 0 || count == 0) {
         Beep();
         return;
     }
-    const int from = file_.CurrentPosition();
+    const int from = file.CurrentPosition();
     for (int step = 1; step <= count; ++step) {
         const int position = ((from + direction * step) % count + count) % count;
-        if (file_.IsTagged(file_.DisplayToAbsolute(position))) {
+        if (file.IsTagged(file.DisplayToAbsolute(position))) {
             if ((position - from) * direction <= 0) {
                 Beep();
             }
@@ -477,10 +448,11 @@ void RefWinForm::PreviousTagged() {
 }
 
 void RefWinForm::GoToFirstTagged() {
-    const int count = file_.VisibleCount();
+    const TReferenceFile& file = File();
+    const int count = file.VisibleCount();
     for (int position = 0; position < count; ++position) {
-        if (file_.IsTagged(file_.DisplayToAbsolute(position))) {
-            GoToPosition(position);
+        if (file.IsTagged(file.DisplayToAbsolute(position))) {
+            (void)document_.GoTo(position);
             return;
         }
     }
@@ -494,23 +466,16 @@ void RefWinForm::JumpTo(const std::string& text, bool originalOrder) {
         !trimmed.empty() && trimmed.size() <= 9 &&
         std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int number = digits ? std::stoi(trimmed) : 0;
-    const int limit = originalOrder ? file_.RefCount() : RowCount();
-    if (number < 1 || number > limit) {
-        cvx::ShowMessage(this, MessageKind::Error,
-                         UiText(msg::RefWin::NotReferenceNumber, trimmed));
+    const int limit = originalOrder ? File().RefCount() : RowCount();
+    const int position = number < 1 || number > limit ? -1
+                         : originalOrder              ? File().AbsoluteToDisplay(number - 1)
+                                                      : model_->Rows().PositionOf(number - 1);
+    if (position < 0) {
+        cvx::ShowMessage(this, MessageKind::Error, UiText(msg::RefWin::NotReferenceNumber, trimmed),
+                         help::kJump);
         return;
     }
-    if (originalOrder) {
-        const int position = file_.AbsoluteToDisplay(number - 1);
-        if (position < 0) {
-            cvx::ShowMessage(this, MessageKind::Error,
-                             UiText(msg::RefWin::NotReferenceNumber, trimmed));
-            return;
-        }
-        GoToPosition(position);
-    } else {
-        GoToPosition(model_->Rows().PositionOf(number - 1));
-    }
+    GoToPosition(position);
 }
 
 void RefWinForm::ScrollPage(bool up) {
@@ -525,22 +490,24 @@ void RefWinForm::ScrollPage(bool up) {
 void RefWinForm::ChangeView(View view) {
     view_ = view;
     SettingsStore store;
-    (void)store.WriteInt(Setting::ViewType, static_cast<int>(view));
+    services_.Program().Stored(store.WriteInt(Setting::ViewType, static_cast<int>(view)));
     ApplyView();
     winRefTimer_.start();
-    emit StateChanged();
+    emit ViewChanged();
 }
 
 void RefWinForm::ApplyView() {
     singleRef_->setVisible(view_ != List);
     multiRefs_->setVisible(view_ != SingleReference);
     bupIdString_->setVisible(view_ == List);
+    // The window gives the keyboard to the list, where arrows, Space and Ctrl+C act.
+    setFocusProxy(view_ == SingleReference ? static_cast<QWidget*>(idString_) : list_);
     if (view_ == Combined) {
         SettingsStore store;
         const int width = std::max(kNarrowest, store.ReadInt(Setting::SingleDisplayWidth));
         splitter_->setSizes({width, std::max(kListKeeps, splitter_->width() - width)});
     }
-    if (file_.IsOpen()) {
+    if (document_.IsOpen()) {
         Redisplay(view_ != SingleReference);
     }
 }
@@ -565,64 +532,42 @@ void RefWinForm::SplitterMoved() {
         splitter_->setSizes({detail - (kListKeeps - listWidth), kListKeeps});
     }
     SettingsStore store;
-    (void)store.WriteInt(Setting::SingleDisplayWidth, splitter_->sizes()[0]);
+    services_.Program().Stored(store.WriteInt(Setting::SingleDisplayWidth, splitter_->sizes()[0]));
 }
 
 DisplayOrder RefWinForm::SetDisplayOrder(DisplayOrder kind) {
-    const int position = file_.CurrentPosition();
-    if (Outcome set = file_.SetDisplayOrder(kind); !set) {
-        Fail(set);
-    }
-    Reshow(file_.CurrentPosition() >= 0 ? file_.CurrentPosition() : position);
-    emit StateChanged();
-    return file_.DisplayKind();
-}
-
-namespace {
-
-// Only one display sort runs at a time, in whichever window started it (main thread only).
-bool displaySortRunning = false;
-
-} // namespace
-
-bool RefWinForm::DisplaySortRunning() {
-    return displaySortRunning;
+    return document_.SetDisplayOrder(kind);
 }
 
 void RefWinForm::ResortOrShowOriginal() {
-    if (!file_.IsOpen()) {
+    if (!document_.IsOpen()) {
         return;
     }
-    if (file_.RefCount() > 0 && !displaySortRunning &&
-        ResortAfterChange(SettingsStore(), file_.RefCount())) {
+    if (File().RefCount() > 0 && !services_.Program().DisplaySortRunning() &&
+        ResortAfterChange(SettingsStore(), File().RefCount())) {
         SortDisplayOrder();
         return;
     }
-    (void)file_.SetDisplayOrder(DisplayOrder::Original);
-    Reshow(file_.CurrentPosition());
-    emit StateChanged();
+    (void)document_.SetDisplayOrder(DisplayOrder::Original);
 }
 
 void RefWinForm::FocusDisplay() {
     if (isEnabled() && isVisible()) {
-        if (idString_->isVisible()) {
-            idString_->setFocus();
-        } else {
-            list_->setFocus();
-        }
+        setFocus();
     }
 }
 
 void RefWinForm::SortDisplayOrder() {
-    if (displaySortRunning || !file_.IsOpen() || file_.RefCount() == 0) {
+    ProgramState& program = services_.Program();
+    if (program.DisplaySortRunning() || !document_.IsOpen() || File().RefCount() == 0) {
         return;
     }
     // The thread reads the text version the window shows now; the window keeps its own cursor.
-    const std::shared_ptr<const ReferenceReader> reader = file_.Reader();
-    const DisplaySortOptions options = display_->DisplaySort();
+    const std::shared_ptr<const ReferenceReader> reader = File().Reader();
+    const DisplaySortOptions options = document_.Options().DisplaySort();
     auto report = std::make_shared<DisplaySortReport>();
-    const DisplayOrder savedOrder = file_.DisplayKind();
-    const int savedReference = file_.CurrentIndex();
+    const DisplayOrder savedOrder = File().DisplayKind();
+    const int savedReference = File().CurrentIndex();
     QPointer<RefWinForm> self(this);
     StatusLine::Operation operation;
     operation.kind = msg::Threads::DisplaySorting;
@@ -631,110 +576,96 @@ void RefWinForm::SortDisplayOrder() {
         *report = SortDisplayOrders(FileSystem::Default(), reader, options, progress);
         return report->outcome;
     };
-    operation.finished = [self, report, savedOrder, savedReference](const Outcome&) {
-        displaySortRunning = false;
+    operation.finished = [self, &program, report, savedOrder, savedReference](const Outcome&) {
+        program.EndDisplaySort();
         if (self) {
             self->DisplaySortEnded(*report, savedOrder, savedReference);
         }
     };
-    if (!services_.Status().Run(std::move(operation))) {
+    if (!program.TryStartDisplaySort()) {
         return;
     }
-    displaySortRunning = true;
-    winRefTimer_.stop();
-    blocked_ = true;
-    setEnabled(false);
-    emit StateChanged();
+    if (!services_.Status().Run(std::move(operation))) {
+        program.EndDisplaySort();
+        return;
+    }
+    document_.SetBusy(true);
 }
 
 // On the main thread when the display sort ended: the window takes the new orders and offers to
 // tag the suspected duplicates.
 void RefWinForm::DisplaySortEnded(const DisplaySortReport& report, DisplayOrder savedOrder,
                                   int savedReference) {
-    blocked_ = false;
-    setEnabled(true);
+    document_.SetBusy(false);
     const Outcome& outcome = report.outcome;
     const QString ended = UiText(outcome ? msg::SortDisplay::DisplaySortingCompleted
                                          : msg::SortDisplay::DisplaySortingAborted);
     services_.Status().ShowText(ended);
     if (!outcome && !outcome.aborted()) {
-        Fail(outcome);
-    }
-    bool toFirstTagged = false;
-    const int found = outcome ? report.duplicates.Count() : 0;
-    if (found > 0) {
-        const std::string name = DisplayPath(file_.FileName());
-        const QString question =
-            found == 1 ? UiText(msg::RefWin::SortFoundOneDuplicate, name, Number(1))
-                       : UiText(msg::RefWin::SortFoundDuplicates, name, Number(found));
-        if (cvx::ShowMessage(this, MessageKind::Question, question,
-                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-            const std::shared_ptr<const ReferenceReader> reader = file_.Reader();
-            if (Outcome tagged = ReplaceTags(file_, report.duplicates, *reader); !tagged) {
-                Fail(tagged);
-            } else {
-                toFirstTagged = true;
-            }
-        }
+        Fail(outcome, help::kFileNotRead);
     }
     // The original order gives way to the order the user chose last.
     const DisplayOrder order = savedOrder == DisplayOrder::Original
                                    ? JobOptions::Read(SettingsStore()).displayOrder
                                    : savedOrder;
-    (void)file_.SetDisplayOrder(order);
-    if (file_.TaggedOnly() && file_.TaggedCount() == 0) {
-        (void)file_.SetTaggedOnly(false);
-    }
-    Reshow(file_.AbsoluteToDisplay(std::clamp(savedReference, 0, file_.RefCount() - 1)));
-    if (toFirstTagged) {
-        GoToFirstTagged();
+    (void)document_.SetDisplayOrder(order);
+    (void)document_.GoTo(File().AbsoluteToDisplay(
+        std::clamp(savedReference, 0, std::max(0, File().RefCount() - 1))));
+    const int found = outcome ? report.duplicates.Count() : 0;
+    if (found > 0) {
+        const std::string name = DisplayPath(FileName());
+        const QString question =
+            found == 1 ? UiText(msg::RefWin::SortFoundOneDuplicate, name, Number(1))
+                       : UiText(msg::RefWin::SortFoundDuplicates, name, Number(found));
+        if (cvx::ShowMessage(this, MessageKind::Question, question, help::kReplaceTags,
+                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            ReplaceTagsFound(report.duplicates, File().Reader());
+        }
     }
     // Showing the reference put its status in the panel; the sort's result is what counts now.
     services_.Status().ShowText(ended);
-    emit StateChanged();
 }
 
 void RefWinForm::SetListTaggedOnly(bool on) {
-    if (!file_.SetTaggedOnly(on) && on) {
+    if (!document_.SetTaggedOnly(on)) {
         Beep();
     }
-    Reshow(file_.CurrentPosition());
-    emit StateChanged();
 }
 
 // ---- Showing ----
 
-void RefWinForm::Reshow(int position) {
+void RefWinForm::Reshow() {
+    // Taking the rows anew drops the list's selection; that is no choice of the user's, which the
+    // detail would follow a moment later.
+    followingList_ = true;
     model_->Reload();
+    followingList_ = false;
+    winRefTimer_.stop();
+    lastSelectedRow_ = -1;
     delegate_->SetLargestNumber(model_->LargestNumber());
     selection_ = RefSet(RowCount());
-    if (file_.VisibleCount() > 0) {
-        if (!Move(file_.GoTo(std::clamp(position, 0, file_.VisibleCount() - 1)))) {
-            return;
-        }
-    }
     ResetSelection();
     UpdateTagCount();
     Redisplay(true);
-    RememberStamp();
 }
 
 void RefWinForm::Redisplay(bool listFollow) {
+    const TReferenceFile& file = File();
     urlList_->clear();
     urlPanel_->hide();
     const int rows = RowCount();
     const int row = CurrentRow();
     refNumb_->setText(
         UiText(msg::RefWin::CountOfTotal, Number(rows > 0 ? row + 1 : 0), Number(rows)));
-    absRefNumb_->setVisible(file_.DisplayKind() != DisplayOrder::Original);
-    absRefNumb_->setText(UiText(msg::RefWin::APrefix, Number(file_.CurrentIndex() + 1)));
-    if (!file_.IsOpen() || file_.RefCount() == 0) {
+    absRefNumb_->setVisible(file.DisplayKind() != DisplayOrder::Original);
+    absRefNumb_->setText(UiText(msg::RefWin::APrefix, Number(file.CurrentIndex() + 1)));
+    if (!file.IsOpen() || file.RefCount() == 0) {
         idString_->clear();
         header_->clear();
         abstract_->clear();
         return;
     }
-    const bool tagged = file_.IsTagged(file_.CurrentIndex());
+    const bool tagged = file.IsTagged(file.CurrentIndex());
     tagBox_->setChecked(tagged);
     QFont idFont = idString_->font();
     idFont.setBold(tagged);
@@ -742,8 +673,10 @@ void RefWinForm::Redisplay(bool listFollow) {
     idPalette.setColor(QPalette::Text, tagged ? QColor(Qt::red) : palette().color(QPalette::Text));
     idString_->setPalette(idPalette);
     idString_->SetTextStyle(idFont, idPalette.color(QPalette::Text));
+    // The status of the reference, as the list's dot shows it: the panel's light says the same.
+    ShowStatusOf(file.CurrentPosition());
     if (view_ == List) {
-        bupIdString_->setText(FromCp1252(CodesToPlainText(file_.IdentificationString())));
+        bupIdString_->setText(FromCp1252(CodesToPlainText(file.IdentificationString())));
     } else {
         ShowDetail();
     }
@@ -753,16 +686,16 @@ void RefWinForm::Redisplay(bool listFollow) {
 }
 
 void RefWinForm::ShowDetail() {
-    const SearchHits& hits = HitsOfProgram();
+    const TReferenceFile& file = File();
+    const SearchHits& hits = services_.Program().Hits();
     std::vector<std::string> links;
-    idString_->LoadMarkedUpText(MarkHits(file_.IdentificationString(), hits), &links);
-    ShowStatusOf(file_.CurrentPosition());
-    const bool present = file_.PresentSet().Test(file_.CurrentIndex());
+    idString_->LoadMarkedUpText(MarkHits(file.IdentificationString(), hits), &links);
+    const bool present = file.PresentSet().Test(file.CurrentIndex());
     header_->setVisible(present);
     abstract_->setVisible(present);
     if (present) {
         header_->LoadMarkedUpText(MarkHits(HeaderText(), hits), &links);
-        const std::string& abstractPart = file_.AbstractPart();
+        const std::string& abstractPart = file.AbstractPart();
         abstract_->LoadMarkedUpText(TrimBlanks(abstractPart).empty()
                                         ? Message(msg::RefWin::NoComments)
                                         : MarkHits(abstractPart, hits),
@@ -780,19 +713,26 @@ void RefWinForm::ShowDetail() {
 
 // The reference proper, or with the format applied its long form in the global format.
 std::string RefWinForm::HeaderText() {
-    const TFormatDesc& format = services_.GlobalFormat();
-    if (services_.ApplyFormat()) {
+    const ProgramState& program = services_.Program();
+    const TFormatDesc& format = program.GlobalFormat();
+    if (program.ApplyFormat()) {
         std::string rendered;
-        if (RenderStoredReference(file_, file_.CurrentIndex() + 1, format, true,
-                                  RenderOutput::Codes, display_->Render(), rendered)) {
+        if (RenderStoredReference(File(), File().CurrentIndex() + 1, format, true,
+                                  RenderOutput::Codes, document_.Options().Render(), rendered)) {
             return ParagraphCode(format.record.paragraphStyle) + rendered;
         }
     }
-    return ParagraphCode(0) + file_.ReferenceProper();
+    return ParagraphCode(0) + File().ReferenceProper();
 }
 
+// The status the list's row of the reference shows (read with the list's formal check), so that
+// the light and the dot never disagree.
 void RefWinForm::ShowStatusOf(int position) {
-    const RefStatus status = file_.Status(position);
+    const int row = model_->Rows().RowOf(position);
+    const QVariant listed =
+        row >= 0 ? model_->data(model_->index(row), ReferenceListModel::StatusRole) : QVariant();
+    const RefStatus status =
+        listed.isValid() ? static_cast<RefStatus>(listed.toInt()) : File().Status(position);
     const QString hint = UiText(msg::RefWin::StatusCorrect + static_cast<int>(status));
     const int size = tagBox_->sizeHint().height();
     image_->setPixmap(StatusImage(status, size, devicePixelRatioF()));
@@ -801,9 +741,11 @@ void RefWinForm::ShowStatusOf(int position) {
     services_.Status().ShowText(HintPart(hint, false));
 }
 
+// Of the references that can be tagged: a deleted one cannot.
 void RefWinForm::UpdateTagCount() {
-    const int tagged = file_.IsOpen() ? file_.TaggedCount() : 0;
-    const int total = file_.IsOpen() ? file_.RefCount() : 0;
+    const TReferenceFile& file = File();
+    const int tagged = file.IsOpen() ? file.TaggedCount() : 0;
+    const int total = file.IsOpen() ? file.RefCount() - file.DeletedCount() : 0;
     tagInfo_->setText(UiText(msg::RefWin::TaggedCount, Number(tagged), Number(total)));
     QPalette colours = tagInfo_->palette();
     colours.setColor(QPalette::WindowText,
@@ -813,6 +755,12 @@ void RefWinForm::UpdateTagCount() {
 
 void RefWinForm::ShowMessage(const QString& text) {
     message_->setText(text);
+}
+
+void RefWinForm::ShowLastSearch() {
+    if (!lastSearch_.empty()) {
+        ShowMessage(cvx::MessageText(lastSearch_));
+    }
 }
 
 QString RefWinForm::MessageText() const {
@@ -846,7 +794,7 @@ void RefWinForm::RestyleWindow() {
         list_->setPalette(colours);
     }
     list_->doItemsLayout();
-    if (file_.IsOpen()) {
+    if (document_.IsOpen()) {
         Redisplay(false);
     }
 }
@@ -915,12 +863,14 @@ void RefWinForm::TimerTick() {
     if (lastSelectedRow_ >= 0 && lastSelectedRow_ < RowCount()) {
         const int position = model_->Rows().PositionOf(lastSelectedRow_);
         lastSelectedRow_ = -1;
-        if (!Move(file_.GoTo(position))) {
+        listFollows_ = false;
+        const bool moved = document_.GoTo(position);
+        listFollows_ = true;
+        if (!moved) {
             return;
         }
     }
     Redisplay(false);
-    emit StateChanged();
 }
 
 void RefWinForm::ListTagToggle(int row) {
@@ -928,19 +878,22 @@ void RefWinForm::ListTagToggle(int row) {
     if (absolute < 0) {
         return;
     }
-    if (!file_.PresentSet().Test(absolute)) {
+    if (!File().PresentSet().Test(absolute)) {
         Beep();
         return;
     }
-    file_.TaggedSet().Toggle(absolute);
-    TagsChanged(file_.TaggedOnly());
+    RefSet tags = File().TaggedSet();
+    tags.Toggle(absolute);
+    ApplyTags(std::move(tags));
 }
 
 void RefWinForm::RowActivated(int row) {
-    if (!Move(file_.GoTo(model_->Rows().PositionOf(row)))) {
+    listFollows_ = false;
+    const bool moved = document_.GoTo(model_->Rows().PositionOf(row));
+    listFollows_ = true;
+    if (!moved) {
         return;
     }
-    Redisplay(false);
     SettingsStore store;
     if (store.ReadInt(Setting::ListViewDoubleClick) == 1) {
         CreatePseudoCitations();
@@ -949,40 +902,61 @@ void RefWinForm::RowActivated(int row) {
 
 // ---- Tagging ----
 
-// Every change of the tags ends here: they are saved, the list and the panels follow, and an
-// emptied tagged-only list shows every reference again.
-void RefWinForm::TagsChanged(bool rowsChange) {
-    if (Outcome saved = file_.SaveTags(); !saved) {
-        Fail(saved);
+bool RefWinForm::Execute(DocumentCommand& command) {
+    const Outcome done = document_.Execute(command, &services_.Status().GeneralProgress());
+    if (!done && !done.aborted()) {
+        Fail(done, help::kFileNotRead);
     }
-    if (file_.TaggedOnly() && file_.TaggedCount() == 0) {
-        file_.SetTaggedOnly(false);
-        rowsChange = true;
+    return done.ok();
+}
+
+void RefWinForm::ApplyTags(RefSet tags) {
+    const auto command = SetTagsCommand::Chosen(std::move(tags));
+    (void)Execute(*command);
+}
+
+bool RefWinForm::AskUntag(QWidget* parent, const std::string& file, int untagged) {
+    const std::string name = DisplayPath(file);
+    const QString question =
+        untagged == 1 ? UiText(msg::Desktop::ReplaceTagQuestion, name)
+                      : UiText(msg::Desktop::ReplaceTagsQuestion, Number(untagged), name);
+    return cvx::ShowMessage(parent, MessageKind::Question, question, help::kReplaceTags,
+                            QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) == QMessageBox::Yes;
+}
+
+void RefWinForm::ReplaceTagsFound(const RefSet& found,
+                                  std::shared_ptr<const ReferenceReader> madeFrom) {
+    document_.SetUntagQuestion(
+        [this](int untagged) { return AskUntag(this, FileName(), untagged); });
+    const auto command = madeFrom ? SetTagsCommand::FoundBy(found, std::move(madeFrom))
+                                  : SetTagsCommand::Found(found);
+    const bool done = Execute(*command);
+    document_.SetUntagQuestion(nullptr);
+    if (done) {
+        if (File().TaggedCount() > 0) {
+            GoToFirstTagged();
+        } else {
+            FirstReference();
+        }
     }
-    if (rowsChange) {
-        Reshow(file_.CurrentPosition());
-    } else {
-        model_->TagsChanged();
-        UpdateTagCount();
-        Redisplay(false);
-    }
-    emit StateChanged();
 }
 
 void RefWinForm::SetCurrentTag(bool tagged) {
-    const int current = file_.CurrentIndex();
-    if (!file_.IsOpen() || file_.RefCount() == 0) {
+    const TReferenceFile& file = File();
+    const int current = file.CurrentIndex();
+    if (!file.IsOpen() || file.RefCount() == 0) {
         tagBox_->setChecked(false);
         return;
     }
-    if (tagged && !file_.PresentSet().Test(current)) {
+    if (tagged && !file.PresentSet().Test(current)) {
         Beep();
         tagBox_->setChecked(false);
-        file_.TaggedSet().Clear(current);
         return;
     }
-    file_.TaggedSet().SetTo(current, tagged);
-    TagsChanged(file_.TaggedOnly());
+    RefSet tags = file.TaggedSet();
+    tags.SetTo(current, tagged);
+    ApplyTags(std::move(tags));
 }
 
 void RefWinForm::ToggleTagOfSelection() {
@@ -993,30 +967,32 @@ void RefWinForm::ToggleTagOfSelection() {
         }
         return;
     }
-    const bool untag = file_.IsTagged(model_->AbsoluteOf(rows.front()));
+    const TReferenceFile& file = File();
+    const bool untag = file.IsTagged(model_->AbsoluteOf(rows.front()));
+    const int firstPosition = model_->Rows().PositionOf(rows.front());
+    RefSet tags = file.TaggedSet();
     for (const int row : rows) {
         const int absolute = model_->AbsoluteOf(row);
-        file_.TaggedSet().SetTo(absolute, !untag && file_.PresentSet().Test(absolute));
+        tags.SetTo(absolute, !untag && file.PresentSet().Test(absolute));
     }
-    if (untag && file_.TaggedOnly() && file_.TaggedCount() > 0) {
-        (void)file_.GoTo(model_->Rows().PositionOf(rows.front()));
+    ApplyTags(std::move(tags));
+    if (untag && File().TaggedOnly() && File().TaggedCount() > 0) {
+        (void)document_.GoTo(firstPosition);
     }
-    TagsChanged(file_.TaggedOnly());
 }
 
 // Every reference changes its tag; deleted references stay untagged, as they can never be tagged.
 void RefWinForm::InvertTags() {
-    file_.TaggedSet().Complement();
-    file_.DropDeletedFromSets();
+    RefSet tags = File().TaggedSet();
+    tags.Complement();
     ShowMessage({});
-    TagsChanged(file_.TaggedOnly());
+    ApplyTags(std::move(tags));
 }
 
 void RefWinForm::ClearTags() {
-    file_.SetTaggedOnly(false);
-    file_.TaggedSet().ClearAll();
+    (void)document_.SetTaggedOnly(false);
     ShowMessage({});
-    TagsChanged(true);
+    ApplyTags(RefSet(File().RefCount()));
 }
 
 void RefWinForm::TagAll() {
@@ -1026,28 +1002,24 @@ void RefWinForm::TagAll() {
         static_cast<RichEditDA*>(focus)->selectAll();
         return;
     }
-    file_.TaggedSet().ClearAll();
-    file_.TaggedSet().Complement();
-    file_.DropDeletedFromSets();
-    TagsChanged(file_.TaggedOnly());
+    ApplyTags(RefSet(File().RefCount(), true));
 }
 
 void RefWinForm::TagSelected() {
+    RefSet tags = File().TaggedSet();
     for (const int row : selection_.Members()) {
-        const int absolute = model_->AbsoluteOf(row);
-        if (file_.PresentSet().Test(absolute)) {
-            file_.TaggedSet().Set(absolute);
-        }
+        tags.Set(model_->AbsoluteOf(row));
     }
-    TagsChanged(file_.TaggedOnly());
+    ApplyTags(std::move(tags));
 }
 
 void RefWinForm::SelectTagged() {
     QItemSelection rows;
+    const TReferenceFile& file = File();
     for (int row = 0; row < RowCount(); ++row) {
-        if (file_.IsTagged(model_->AbsoluteOf(row))) {
+        if (file.IsTagged(model_->AbsoluteOf(row))) {
             const int first = row;
-            while (row + 1 < RowCount() && file_.IsTagged(model_->AbsoluteOf(row + 1))) {
+            while (row + 1 < RowCount() && file.IsTagged(model_->AbsoluteOf(row + 1))) {
                 ++row;
             }
             rows.select(model_->index(first), model_->index(row));
@@ -1059,77 +1031,65 @@ void RefWinForm::SelectTagged() {
     winRefTimer_.start();
 }
 
+// The numbers are read on a copy of the tags, so nothing changes when the text names none.
 void RefWinForm::TagByNumbers(const std::string& text, bool originalOrder, bool clearFirst) {
-    if (Outcome tagged = file_.TagSequence(text, originalOrder, clearFirst); !tagged) {
-        Fail(tagged);
+    RefSet tags;
+    if (Outcome read = File().SequenceTags(text, originalOrder, clearFirst, tags); !read) {
+        Fail(read, help::kTagByNumbers);
         return;
     }
-    TagsChanged(file_.TaggedOnly());
+    ApplyTags(std::move(tags));
     GoToFirstTagged();
 }
 
 // ---- Searching ----
 
-namespace {
-
-// The last find of any reference window, which FindNext repeats.
-struct LastFind {
-    std::string expression;
-    bool indexed = false;
-};
-LastFind& LastFindOfProgram() {
-    static LastFind last;
-    return last;
+void RefWinForm::ShowFound(bool found, MsgId said, const std::string& expression) {
+    lastSearch_ = Msg(found ? said : MsgId(msg::RefWin::NoReferencesFound), expression);
+    ShowMessage(cvx::MessageText(lastSearch_));
 }
 
-} // namespace
-
-bool RefWinForm::Search(const std::string& expression, SearchMode mode, bool indexed) {
-    SearchResult result;
-    Progress* progress = &services_.Status().GeneralProgress();
-    const Outcome searched =
-        indexed ? IndexedSearch(file_, expression, mode, display_->thesaurus, progress, result)
-                : SearchFile(file_, expression, mode, SettingsStore().ReadBool(Setting::NoDiac),
-                             progress, result);
-    if (!searched) {
-        Fail(searched);
+void RefWinForm::FindOrTag(bool tag, const std::string& expression, bool indexed,
+                           bool addToTagged) {
+    const std::string trimmed = TrimBlanks(expression);
+    if (trimmed.empty() || !document_.IsOpen()) {
+        Beep();
+        return;
     }
-    // Every window's displays mark what this search found, or nothing after it found nothing.
-    HitsOfProgram().Record(mode, result, searched.ok());
-    list_->viewport()->update();
+    ProgramState& program = services_.Program();
+    program.History().PushHistory(tag ? HistoryList::TagStrings : HistoryList::GetStrings, trimmed);
+    Progress* progress = &services_.Status().GeneralProgress();
+    SearchResult result;
+    if (tag) {
+        RefSet found;
+        const Outcome searched =
+            document_.FindTags(trimmed, indexed, addToTagged, progress, result, found);
+        // As the panel shows it: added to the tagged references, the expression says so.
+        const std::string shown = addToTagged ? "TAGGED OR " + trimmed : trimmed;
+        if (!searched) {
+            Fail(searched, help::kTagReferences);
+            ShowFound(false, msg::RefWin::TaggedWith, shown);
+            return;
+        }
+        ReplaceTagsFound(found, nullptr);
+        ShowFound(result.found, msg::RefWin::TaggedWith, shown);
+        return;
+    }
+    program.LastFindOfProgram() = {trimmed, indexed};
+    const Outcome searched = document_.Find(trimmed, indexed, progress, result);
+    if (!searched) {
+        Fail(searched, help::kFindReference);
+    }
     const bool found = searched.ok() && result.found;
-    if (found && mode == SearchMode::Get && result.wrapped) {
+    if (found && result.wrapped) {
         Beep(); // the reference found lies before the one the search started from
     }
-    const MsgId said = !found                    ? msg::RefWin::NoReferencesFound
-                       : mode == SearchMode::Tag ? msg::RefWin::TaggedWith
-                                                 : msg::RefWin::FoundUsing;
-    ShowMessage(UiText(said, expression));
-    return found;
-}
-
-void RefWinForm::FindOrTag(bool tag, const std::string& expression, bool indexed) {
-    const std::string trimmed = TrimBlanks(expression);
-    if (trimmed.empty() || !file_.IsOpen()) {
-        Beep();
-        return;
-    }
-    services_.History().PushHistory(tag ? HistoryList::TagStrings : HistoryList::GetStrings,
-                                    trimmed);
-    if (tag) {
-        (void)Search(trimmed, SearchMode::Tag, indexed);
-        TagsChanged(file_.TaggedOnly());
-        GoToFirstTagged();
-        return;
-    }
-    LastFindOfProgram() = {trimmed, indexed};
-    if (Search(trimmed, SearchMode::Get, indexed) && file_.TaggedOnly() &&
-        !file_.IsTagged(file_.CurrentIndex())) {
+    if (found && File().TaggedOnly() && !File().IsTagged(File().CurrentIndex())) {
         // The reference found is not in the tagged-only list: the list shows all again.
         Beep();
-        file_.SetTaggedOnly(false);
+        (void)document_.SetTaggedOnly(false);
     }
-    Reshow(file_.CurrentPosition());
+    ShowFound(found, msg::RefWin::FoundUsing, trimmed);
 }
 
 // Typing in the list looks for an author: the name grows in the status line, Return finds the
@@ -1155,8 +1115,9 @@ void RefWinForm::AuthorSearchKey(int key, const QString& text) {
             }
             return;
         }
-        (void)Search("AU(" + ToCp1252(lastAuthorSearch_) + ")", SearchMode::Get, false);
-        Reshow(file_.CurrentPosition());
+        SearchResult result;
+        (void)document_.Find("AU(" + ToCp1252(lastAuthorSearch_) + ")", false,
+                             &services_.Status().GeneralProgress(), result);
         return;
     }
     default:
@@ -1168,45 +1129,48 @@ void RefWinForm::AuthorSearchKey(int key, const QString& text) {
 
 void RefWinForm::AskFindOrTag(bool tag) {
     const HistoryList list = tag ? HistoryList::TagStrings : HistoryList::GetStrings;
+    HistoryLists& history = services_.Program().History();
     TagDlg& dialog = services_.SearchDialog();
-    dialog.setWindowTitle(UiText(tag ? msg::RefWin::TagReferences : msg::RefWin::GetReference));
-    dialog.SetExpressions(services_.History().Entries(list));
-    dialog.PrepareForFile(file_);
-    if (cvx::RunModal(dialog) != QDialog::Accepted) {
+    dialog.SetPurpose(tag ? TagDlg::Purpose::Tag : TagDlg::Purpose::Find);
+    dialog.SetExpressions(history.Entries(list));
+    dialog.PrepareForFile(File());
+    const bool accepted = cvx::RunModal(dialog) == QDialog::Accepted;
+    services_.Program().Stored(dialog.SaveChoices());
+    if (!accepted) {
         Beep();
         return;
     }
     // Entries the user removed in the dialog stay removed.
-    HistoryLists& history = services_.History();
     history.ClearHistory(list);
     const std::vector<std::string> kept = dialog.Expressions();
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         history.PushHistory(list, *it);
     }
-    FindOrTag(tag, dialog.Expression(), dialog.UseIndexedSearch());
+    FindOrTag(tag, dialog.Expression(), dialog.UseIndexedSearch(), tag && dialog.AddToTagged());
 }
 
 void RefWinForm::LocateReferences() {
-    if (!file_.IsOpen()) {
+    if (!document_.IsOpen()) {
         return;
     }
-    LocateDlg dialog(file_, *this, display_->JournalCheck(), this);
+    LocateDlg dialog(File(), *this, document_.Options().JournalCheck(), this);
+    dialog.SetPosition(LocateDlg::StoredPosition(SettingsStore()));
     if (!dialog.PrepareLocate()) {
         return;
     }
     dialog.UpdateLocateCounts();
     const bool display = cvx::RunModal(dialog) == QDialog::Accepted;
-    TagsChanged(file_.TaggedOnly());
+    SettingsStore store;
+    services_.Program().Stored(LocateDlg::StorePosition(store, dialog.Position()));
     const int chosen = dialog.SelectedReference();
     if (!display || chosen < 0) {
         return;
     }
-    if (file_.AbsoluteToDisplay(chosen) < 0) {
+    if (File().AbsoluteToDisplay(chosen) < 0) {
         // The reference chosen is not in the tagged-only list: the list shows all again.
-        file_.SetTaggedOnly(false);
-        Reshow(file_.CurrentPosition());
+        (void)document_.SetTaggedOnly(false);
     }
-    GoToPosition(file_.AbsoluteToDisplay(chosen));
+    GoToPosition(File().AbsoluteToDisplay(chosen));
 }
 
 TagDlg& RefWinForm::SearchDialog() {
@@ -1214,7 +1178,7 @@ TagDlg& RefWinForm::SearchDialog() {
 }
 
 HistoryLists& RefWinForm::History() {
-    return services_.History();
+    return services_.Program().History();
 }
 
 Progress& RefWinForm::GeneralProgress() {
@@ -1225,18 +1189,41 @@ int RefWinForm::RunModal(QDialog& dialog) {
     return cvx::RunModal(dialog);
 }
 
-QMessageBox::StandardButton RefWinForm::AskYesNoCancel(const QString& text) {
-    return cvx::ShowMessage(this, MessageKind::Warning, text,
+QMessageBox::StandardButton RefWinForm::AskYesNoCancel(const QString& text, int helpContext) {
+    return cvx::ShowMessage(this, MessageKind::Warning, text, helpContext,
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                             QMessageBox::Yes);
 }
 
 void RefWinForm::Locate(const std::string& expression, bool indexed) {
-    (void)Search(expression, SearchMode::Locate, indexed);
+    SearchResult result;
+    const Outcome searched =
+        document_.Locate(expression, indexed, &services_.Status().GeneralProgress(), result);
+    if (!searched) {
+        Fail(searched, help::kLocateReferences);
+    }
+    list_->viewport()->update();
+    ShowFound(searched.ok() && result.found, msg::RefWin::FoundUsing, expression);
+}
+
+std::string& RefWinForm::LastLocateExpression() {
+    return services_.Program().LastLocateExpression();
+}
+
+void RefWinForm::Unlocate(const std::vector<int>& indices, bool all) {
+    document_.Unlocate(indices, all);
+}
+
+void RefWinForm::Stored(const Outcome& written) {
+    services_.Program().Stored(written);
+}
+
+void RefWinForm::ApplyLocateMarks(const RefSet& tags) {
+    ApplyTags(tags);
 }
 
 bool RefWinForm::FindNext() {
-    const LastFind last = LastFindOfProgram();
+    const LastFind last = services_.Program().LastFindOfProgram();
     if (last.expression.empty()) {
         return false;
     }
@@ -1279,84 +1266,79 @@ void RefWinForm::CreateShortFormat() {
 }
 
 void RefWinForm::PutRenderedOnClipboard(bool longForm) {
-    if (!file_.IsOpen() || file_.RefCount() == 0) {
+    const TReferenceFile& file = File();
+    if (!file.IsOpen() || file.RefCount() == 0) {
         Beep();
         return;
     }
+    const ProgramState& program = services_.Program();
     std::string text;
     if (Outcome rendered =
-            RenderStoredReference(file_, file_.CurrentIndex() + 1, services_.GlobalFormat(),
-                                  longForm, RenderOutput::Codes, display_->Render(), text);
+            RenderStoredReference(file, file.CurrentIndex() + 1, program.GlobalFormat(), longForm,
+                                  RenderOutput::Codes, document_.Options().Render(), text);
         !rendered) {
-        Fail(rendered);
+        Fail(rendered, longForm ? help::kLongFormat : help::kShortFormat);
         return;
     }
-    PutOnClipboard(ClipboardForms(text, TextEncoding::Cp1252, services_.LatexEnabled(),
-                                  display_->clipboard.suppressRtf));
+    const ClipboardOptions clipboard = program.Clipboard();
+    PutOnClipboard(
+        ClipboardForms(text, TextEncoding::Cp1252, clipboard.latexEnabled, clipboard.suppressRtf));
 }
 
 void RefWinForm::CreatePseudoCitations() {
-    if (!file_.IsOpen() || file_.RefCount() == 0) {
+    const TReferenceFile& file = File();
+    if (!file.IsOpen() || file.RefCount() == 0) {
         Beep();
         return;
     }
-    CreatePCsForm dialog(file_.TaggedCount(), this);
+    CreatePCsForm dialog(file.TaggedCount(), this);
     if (RunModal(dialog) != QDialog::Accepted) {
         return;
     }
     std::vector<int> numbers;
     if (dialog.ForTagged()) {
-        for (const int absolute : file_.TaggedSet().Members()) {
+        for (const int absolute : file.TaggedSet().Members()) {
             numbers.push_back(absolute + 1);
         }
     } else {
-        numbers.push_back(file_.CurrentIndex() + 1);
+        numbers.push_back(file.CurrentIndex() + 1);
     }
-    const RenderOptions options = display_->Render();
+    const RenderOptions options = document_.Options().Render();
     std::vector<PseudoCitationRequest> requests;
     for (const int number : numbers) {
         PseudoCitationRequest request;
-        request.file = file_.FileName();
+        request.file = file.FileName();
         request.number = number;
         request.option = dialog.Option();
         request.optionText = dialog.OptionText();
         request.firstInGroup = dialog.FirstInGroup();
         request.skipEnclosure = dialog.SkipEnclosure();
-        if (!LabelOfReference(file_, number, options, request.label)) {
-            request.label.clear();
+        std::string label;
+        // The citation is UTF-8, as the file's name is: the label's characters go in as such.
+        if (LabelOfReference(file, number, options, label)) {
+            request.label = Cp1252ToUtf8(label);
         }
         requests.push_back(std::move(request));
     }
+    const ClipboardOptions clipboard = services_.Program().Clipboard();
     std::string text;
-    const Outcome built = BuildPseudoCitations(requests, display_->clipboard.hideReferences, text);
+    const Outcome built = BuildPseudoCitations(requests, clipboard.hideReferences, text);
     if (!built) {
-        Fail(built);
+        Fail(built, help::kTooManyTagged);
         services_.Status().ShowText(UiText(msg::RefWin::PseudoCitationsFailed));
         return;
     }
-    PutOnClipboard(ClipboardForms(text, TextEncoding::Utf8, services_.LatexEnabled(),
-                                  display_->clipboard.suppressRtf));
+    PutOnClipboard(
+        ClipboardForms(text, TextEncoding::Utf8, clipboard.latexEnabled, clipboard.suppressRtf));
     services_.Status().ShowText(UiText(msg::RefWin::CreatedPseudoCitations));
 }
 
 // ---- Changing the file ----
 
-namespace {
-
-// Write-protected: we may not write it, or nobody may (which binds the superuser too, by intent).
-bool WriteProtected(const QFileInfo& info) {
-    constexpr QFileDevice::Permissions kAnyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.exists() && (!info.isWritable() || (info.permissions() & kAnyWrite) == 0);
-}
-
-} // namespace
-
 bool RefWinForm::Writable() {
-    const QFileInfo info(FromUtf8(file_.FileName()));
-    if (WriteProtected(info)) {
-        cvx::ShowMessage(this, MessageKind::Information,
-                         UiText(msg::FileOpen::FileReadOnly, DisplayPath(file_.FileName())));
+    if (Outcome writable = document_.CheckWritable(); !writable) {
+        cvx::ShowMessage(this, MessageKind::Information, cvx::MessageText(writable.message()),
+                         writable.helpContext());
         return false;
     }
     return true;
@@ -1364,13 +1346,13 @@ bool RefWinForm::Writable() {
 
 std::vector<std::string> RefWinForm::Descriptions(const std::vector<int>& absolute) const {
     std::vector<std::string> descriptions;
-    const RenderOptions options = display_->Render();
+    const RenderOptions options = document_.Options().Render();
     for (const int index : absolute) {
         if (static_cast<int>(descriptions.size()) >= kDescribedReferences) {
             break;
         }
         std::string label;
-        if (LabelOfReference(file_, index + 1, options, label)) {
+        if (LabelOfReference(File(), index + 1, options, label)) {
             descriptions.push_back(ReferenceDescription(label));
         }
     }
@@ -1378,122 +1360,103 @@ std::vector<std::string> RefWinForm::Descriptions(const std::vector<int>& absolu
 }
 
 void RefWinForm::DeleteCurrent() {
-    if (!file_.IsOpen() || file_.RefCount() == 0 || !Writable()) {
+    if (!document_.IsOpen() || File().RefCount() == 0 || !Writable()) {
         return;
     }
-    const int current = file_.CurrentIndex();
+    const int current = File().CurrentIndex();
     const std::string question =
         DescribedQuestion(Message(msg::RefWin::DeleteCurrentReference), Descriptions({current}), 1);
-    if (cvx::ShowMessage(this, MessageKind::Question, cvx::MessageText(question),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
-        QMessageBox::Yes) {
+    if (cvx::ShowMessage(
+            this, MessageKind::Question, cvx::MessageText(question), help::kDeleteCurrent,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes) {
         return;
     }
-    const int position = file_.CurrentPosition();
-    if (Outcome deleted = DeleteReferences(file_, {current + 1}); !deleted) {
-        Fail(deleted);
-    }
-    Reshow(position);
-    emit StateChanged();
+    DeleteReferencesCommand command({current + 1});
+    (void)Execute(command);
 }
 
 void RefWinForm::DeleteTagged() {
-    const int tagged = file_.TaggedCount();
+    const int tagged = File().TaggedCount();
     if (tagged == 0 || !Writable()) {
         return;
     }
-    const std::string name = DisplayPath(file_.FileName());
+    const std::string name = DisplayPath(FileName());
     const std::string question =
         tagged == 1 ? Msg(msg::RefWin::DeleteReferenceQuestion, name)
                     : Msg(msg::RefWin::DeleteReferencesQuestion, Number(tagged), name);
-    const std::vector<int> members = file_.TaggedSet().Members();
+    const std::vector<int> members = File().TaggedSet().Members();
     if (cvx::ShowMessage(
             this, MessageKind::Question,
             cvx::MessageText(DescribedQuestion(question, Descriptions(members), tagged)),
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            help::kDeleteTagged, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
-    const int position = file_.CurrentPosition();
-    (void)file_.SetDisplayOrder(DisplayOrder::Original);
-    int deleted = 0;
-    if (Outcome done = DeleteTaggedReferences(file_, deleted); !done) {
-        Fail(done);
-    }
-    Reshow(position);
+    (void)document_.SetDisplayOrder(DisplayOrder::Original);
+    DeleteTaggedCommand command;
+    (void)Execute(command);
     services_.Status().ShowText(UiText(msg::Desktop::DeletingCompleted));
     ResortOrShowOriginal();
 }
 
 void RefWinForm::Compress() {
-    if (!file_.IsOpen() || !Writable()) {
+    if (!document_.IsOpen() || !Writable()) {
         return;
     }
     if (cvx::ShowMessage(this, MessageKind::Question, UiText(msg::RefWin::CompressQuestion),
+                         help::kCompressFile,
                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
-    file_.SetProgress(&services_.Status().GeneralProgress());
-    const Outcome compressed = file_.Compress();
-    file_.SetProgress(nullptr);
-    if (!compressed) {
-        Fail(compressed);
-    } else {
+    CompressCommand command;
+    const bool compressed = Execute(command);
+    if (compressed) {
         services_.Status().ShowText(UiText(msg::Desktop::CompressingCompleted));
     }
-    Reshow(0);
-    emit StateChanged();
-    if (compressed && ResortAfterChange(SettingsStore(), file_.RefCount())) {
+    (void)document_.GoTo(0);
+    if (compressed && ResortAfterChange(SettingsStore(), File().RefCount())) {
         SortDisplayOrder();
     }
 }
 
 void RefWinForm::AppendToFile(bool tagged) {
-    if (!file_.IsOpen() || file_.RefCount() == 0 || (tagged && file_.TaggedCount() == 0)) {
+    const TReferenceFile& file = File();
+    if (!file.IsOpen() || file.RefCount() == 0 || (tagged && file.TaggedCount() == 0)) {
         Beep();
         return;
     }
-    HistoryLists& history = services_.History();
-    // The pick list browses for a destination itself when its history holds none yet.
-    PickFileDlg dialog(history, this);
-    dialog.ShowPickFiles(tagged);
-    if (RunModal(dialog) != QDialog::Accepted || dialog.Text().isEmpty()) {
+    HistoryLists& history = services_.Program().History();
+    std::string destination;
+    if (!AskAppendDestination(services_.Program(), tagged, this, destination)) {
         return;
     }
-    const std::string destination = ToUtf8(dialog.Text());
-    if (QFileInfo(dialog.Text())
+    if (QFileInfo(FromUtf8(destination))
             .absoluteFilePath()
-            .compare(QFileInfo(FromUtf8(file_.FileName())).absoluteFilePath(),
-                     Qt::CaseInsensitive) == 0) {
-        cvx::ShowMessage(this, MessageKind::Error, UiText(msg::FileOpen::CannotCopyBack));
+            .compare(QFileInfo(FromUtf8(FileName())).absoluteFilePath(), Qt::CaseInsensitive) ==
+        0) {
+        cvx::ShowMessage(this, MessageKind::Error, UiText(msg::FileOpen::CannotCopyBack),
+                         help::kAppendReferences);
         return;
     }
     history.PushHistory(HistoryList::PickFile, destination);
-    if (WriteProtected(QFileInfo(dialog.Text()))) {
-        cvx::ShowMessage(this, MessageKind::Information,
-                         UiText(msg::FileOpen::FileReadOnly, DisplayPath(destination)));
-        return;
-    }
     RefWinForm* receiver = services_.WindowOfFile(destination);
     if (receiver != nullptr) {
-        receiver->SetEnabledByOperation(false);
+        if (Outcome writable = receiver->Document().CheckWritable(); !writable) {
+            cvx::ShowMessage(this, MessageKind::Information, cvx::MessageText(writable.message()),
+                             writable.helpContext());
+            return;
+        }
+        (void)receiver->Document().SetDisplayOrder(DisplayOrder::Original);
+        receiver->Document().SetBusy(true);
     }
-    const int position = file_.CurrentPosition();
     int appended = 0;
-    const Outcome done = AppendReferences(file_, destination,
-                                          tagged ? ReferenceScope::Tagged : ReferenceScope::Current,
-                                          file_.CurrentIndex() + 1, appended);
+    const Outcome done = document_.AppendTo(destination, tagged, appended);
     if (receiver != nullptr) {
-        receiver->SetEnabledByOperation(true);
+        receiver->Document().SetBusy(false);
         receiver->ResortOrShowOriginal();
     }
     if (!done) {
-        Fail(done);
+        Fail(done, help::kAppendReferences);
     }
-    // The job moved this file's cursor to the reference it appended.
-    if (file_.VisibleCount() > 0) {
-        (void)file_.GoTo(position);
-    }
-    Redisplay(true);
 }
 
 // Reference texts dragged from another window's list are appended to this file.
@@ -1501,48 +1464,37 @@ void RefWinForm::AppendDropped(const std::string& texts) {
     if (texts.empty() || !Writable()) {
         return;
     }
+    // The dropped texts are whole blocks, each ending in an empty line.
+    std::vector<std::string> labels;
     int count = 0;
-    for (std::size_t at = texts.find("\r\n\r\n"); at != std::string::npos;
-         at = texts.find("\r\n\r\n", at + 4)) {
+    for (std::size_t start = 0, end = texts.find("\r\n\r\n"); end != std::string::npos;
+         start = end + 4, end = texts.find("\r\n\r\n", start)) {
         ++count;
+        if (static_cast<int>(labels.size()) < kDescribedReferences) {
+            labels.push_back(ReferenceDescription(LabelOfText(
+                std::string_view(texts).substr(start, end - start), document_.Options().Render())));
+        }
     }
-    const std::string name = DisplayPath(file_.FileName());
+    const std::string name = DisplayPath(FileName());
     const std::string question =
         count == 1 ? Msg(msg::RefWin::AppendReferenceQuestion, name)
                    : Msg(msg::RefWin::AppendReferencesQuestion, Number(count), name);
-    if (cvx::ShowMessage(this, MessageKind::Question, cvx::MessageText(question),
+    if (cvx::ShowMessage(this, MessageKind::Question,
+                         cvx::MessageText(DescribedQuestion(question, labels, count)),
+                         help::kAppendReferences,
                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
-    const int position = file_.CurrentPosition();
-    if (Outcome appended = file_.AppendText(texts); !appended) {
-        Fail(appended);
+    AppendTextsCommand command(texts);
+    if (Execute(command)) {
+        ResortOrShowOriginal();
     }
-    Reshow(position);
-    ResortOrShowOriginal();
 }
 
 void RefWinForm::Remap() {
-    if (Outcome refreshed = file_.Refresh(); !refreshed) {
-        Disconnect(refreshed);
-        return;
+    if (document_.Refresh()) {
+        (void)document_.GoTo(0);
     }
-    Reshow(0);
-    emit StateChanged();
-}
-
-void RefWinForm::SetEnabledByOperation(bool enabled) {
-    blocked_ = !enabled;
-    setEnabled(enabled);
-    if (enabled && file_.IsOpen()) {
-        const int position = file_.CurrentPosition();
-        if (Outcome refreshed = file_.Refresh(); !refreshed) {
-            Disconnect(refreshed);
-            return;
-        }
-        Reshow(position);
-    }
-    emit StateChanged();
 }
 
 } // namespace cvx

@@ -1,25 +1,22 @@
 #pragma once
 // TRefWinForm, the reference window: one open reference file shown as its current reference in
-// detail, as a list with one line per reference, or both side by side. The main window's commands
-// act on the active reference window through the operations below; the window asks its file for
-// every piece of data and never holds the references themselves.
+// detail, as a list with one line per reference, or both side by side. The file is its document's
+// (ReferenceDocument): the window builds and shows, keeps the list's selection, asks the user,
+// and hands every change of the file to the document as a command; it follows the document's
+// signals to show what changed.
 
-#include "joboptions/JobOptions.h"
 #include "refstore/RefSet.h"
-#include "refstore/ReferenceFile.h"
-#include "search/SearchResult.h"
 #include "search/widgets/LocateServices.h"
+#include "shell/ReferenceDocument.h"
 #include "text/Catalogue.h"
 #include "text/Outcome.h"
 
-#include <QFileSystemWatcher>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -48,10 +45,12 @@ public:
 
     // Opens the file and shows its first reference (in the display order of the settings).
     Outcome OpenFile(const std::string& name);
-    const std::string& FileName() const { return file_.FileName(); }
-    const TReferenceFile& File() const { return file_; }
-    // Another window's operation writes into the file; the window is disabled meanwhile.
-    bool Busy() const { return blocked_; }
+    const std::string& FileName() const { return document_.FileName(); }
+    const TReferenceFile& File() const { return document_.File(); }
+    ReferenceDocument& Document() { return document_; }
+    const ReferenceDocument& Document() const { return document_; }
+    // A background operation works on the file; the window is disabled meanwhile.
+    bool Busy() const { return document_.Busy(); }
 
     // ---- Moving ----
     void GoToPosition(int position); // a display position
@@ -75,15 +74,13 @@ public:
     // Computes the stored display orders in a lane of the status line; the window is disabled
     // until the thread ends and then offers to tag the suspected duplicates it found.
     void SortDisplayOrder();
-    // A display sort runs in some window (only one at a time).
-    static bool DisplaySortRunning();
     // After the file's references changed: the display is sorted again when the settings ask for
     // it (always, or below a number of references), otherwise it shows the file's own order.
     void ResortOrShowOriginal();
-    // Gives the keyboard to the identification string (the list in the list view).
+    // Gives the keyboard to the list (to the identification string in the single view).
     void FocusDisplay();
     void SetListTaggedOnly(bool on);
-    bool ListTaggedOnly() const { return file_.TaggedOnly(); }
+    bool ListTaggedOnly() const { return File().TaggedOnly(); }
 
     // ---- Tagging ----
     void ToggleTagOfSelection();
@@ -94,8 +91,9 @@ public:
     void SelectTagged();
     void TagByNumbers(const std::string& text, bool originalOrder, bool clearFirst);
     // Tags every reference that `expression` finds (`tag`), or goes to the next one it finds,
-    // through the word index when `indexed`. The expression comes from the search dialog.
-    void FindOrTag(bool tag, const std::string& expression, bool indexed);
+    // through the word index when `indexed`; with `addToTagged` the references found are added
+    // to the tagged ones. The expression comes from the search dialog.
+    void FindOrTag(bool tag, const std::string& expression, bool indexed, bool addToTagged = false);
     // Asks for an expression through the search dialog, then tags or finds with it as FindOrTag.
     void AskFindOrTag(bool tag);
     // The locate dialog: lists the references of the last locating search (asking for an
@@ -108,6 +106,10 @@ public:
     void GetNextReference();
     // The tag check box of the detail panel, as the user clicks it.
     void SetCurrentTag(bool tagged);
+    // Tags that a search, a structure check or a display sort found, for the text `madeFrom`:
+    // they replace the user's (who is asked first while some would be lost); the window then
+    // shows the first of them.
+    void ReplaceTagsFound(const RefSet& found, std::shared_ptr<const ReferenceReader> madeFrom);
     int SelectionCount() const { return selection_.Count(); }
 
     // ---- Copying ----
@@ -130,22 +132,28 @@ public:
     // After the settings of fonts and colours changed.
     void RestyleWindow();
     void Redisplay(bool listFollow);
-    // Disabled while another window's operation writes into this file; enabling maps it anew.
-    void SetEnabledByOperation(bool enabled);
 
     // The message panel of the window (LocWinMsg).
     QString MessageText() const;
 
+    // The question before a search, a structure check or a display sort replaces the tags of
+    // `file`, when `untagged` references would lose theirs; true to replace them.
+    static bool AskUntag(QWidget* parent, const std::string& file, int untagged);
+
 signals:
-    // The main window's commands depend on what changed.
-    void StateChanged();
     // The file can no longer be read; the main window closes the window.
     void Disconnected();
+    // The window shows another view.
+    void ViewChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
     void BuildPopupMenu();
-    void SuppressConditionalSortingClick();
+    void ConnectDocument();
+    void Retranslate();
     void ApplyView();
     void SplitterMoved();
     void UpdateTagCount();
@@ -160,51 +168,48 @@ private:
     void ListTagToggle(int row);
     void RowActivated(int row);
     void AuthorSearchKey(int key, const QString& text);
-    void TagsChanged(bool rowsChange);
     void ShowMessage(const QString& text);
-    // Runs a search on the file and reports its result in the message panel.
-    bool Search(const std::string& expression, SearchMode mode, bool indexed);
+    // The last search text of the window, as navigation shows it in the message panel.
+    void ShowLastSearch();
+    void ShowFound(bool found, MsgId said, const std::string& expression);
+    // Hands a change to the document; a failure is shown (an answered No is none).
+    bool Execute(DocumentCommand& command);
+    // The tags the user chose become the file's.
+    void ApplyTags(RefSet tags);
+    void Fail(const Outcome& outcome, int helpContext);
     // LocateServices
     TagDlg& SearchDialog() override;
     HistoryLists& History() override;
     Progress& GeneralProgress() override;
     int RunModal(QDialog& dialog) override;
-    QMessageBox::StandardButton AskYesNoCancel(const QString& text) override;
+    QMessageBox::StandardButton AskYesNoCancel(const QString& text, int helpContext) override;
     void Locate(const std::string& expression, bool indexed) override;
+    std::string& LastLocateExpression() override;
+    void Unlocate(const std::vector<int>& indices, bool all) override;
+    void ApplyLocateMarks(const RefSet& tags) override;
     void Fail(const Outcome& outcome) override;
+    void Stored(const Outcome& written) override;
     bool Writable();
-    // Moves through the file and shows the result; a failed move disconnects the window.
-    bool Move(const Outcome& moved);
-    void Disconnect(const Outcome& why);
-    void FileChangedOnDisk();
-    void WatchFile();
-    // After the file's text changed: the list takes the rows anew and the window shows the
-    // reference at `position` (or the last one).
-    void Reshow(int position);
+    // After the file's rows changed: the list takes them anew and the window shows the current
+    // reference.
+    void Reshow();
     void PutRenderedOnClipboard(bool longForm);
     // The short descriptions of the first references of `absolute` for a question.
     std::vector<std::string> Descriptions(const std::vector<int>& absolute) const;
-    void RememberStamp();
     void DisplaySortEnded(const DisplaySortReport& report, DisplayOrder savedOrder,
                           int savedReference);
 
     RefWinServices& services_;
-    TReferenceFile file_;
-    std::shared_ptr<const JobOptions> display_; // what the displays read with
+    ReferenceDocument document_;
     View view_ = Combined;
     RefSet selection_;
     int lastSelectedRow_ = -1;
-    bool blocked_ = false; // another window's operation writes into the file
     bool followingList_ = false;
+    bool listFollows_ = true;  // a move shows the current reference in the list too
     QString typedAuthor_;      // the type-ahead author search being typed
     QString lastAuthorSearch_; // the last one searched for
+    std::string lastSearch_;   // the last tag or find expression of this window, as shown
     QTimer winRefTimer_;
-    QTimer watchTimer_;
-    // The size and time of the file when this window last read or wrote it, so that its own
-    // writes are not taken for another program's.
-    qint64 knownSize_ = -1;
-    qint64 knownTime_ = -1;
-    QFileSystemWatcher watcher_;
 
     QLabel* refNumb_ = nullptr;
     QLabel* tagInfo_ = nullptr;
@@ -228,7 +233,6 @@ private:
     ReferenceListModel* model_ = nullptr;
     ReferenceLineDelegate* delegate_ = nullptr;
     QMenu* popup_ = nullptr;
-    QAction* suppressSorting_ = nullptr;
 };
 
 } // namespace cvx

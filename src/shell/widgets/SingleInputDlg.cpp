@@ -1,6 +1,10 @@
 #include "shell/widgets/SingleInputDlg.h"
 
-#include "shell/widgets/DialogButtons.h"
+#include "settings/SettingsStore.h"
+#include "text/HelpTopics.h"
+#include "text/widgets/DialogButtons.h"
+#include "text/widgets/DialogSeams.h"
+#include "text/widgets/HelpViewer.h"
 #include "text/widgets/QtText.h"
 
 #include <QCheckBox>
@@ -13,9 +17,6 @@
 namespace cvx {
 
 namespace {
-
-constexpr int kByNumbersHelp = 1404;
-constexpr int kJumpHelp = 1305;
 
 QCheckBox* NewCheck(QWidget* parent, const char* name, MsgId caption) {
     auto* box = new QCheckBox(UiText(caption), parent);
@@ -65,7 +66,7 @@ SingleInputDlg::SingleInputDlg(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = NewDialogButtons(
         this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
-        [this] { return form_ == ByNumbers ? kByNumbersHelp : kJumpHelp; });
+        help::kTagByNumbers);
 
     layout->addWidget(byNumbers_);
     layout->addWidget(jump_);
@@ -73,8 +74,41 @@ SingleInputDlg::SingleInputDlg(QWidget* parent) : QDialog(parent) {
     SetInputForm(ByNumbers);
 }
 
+SingleInputDlg::Choices SingleInputDlg::LoadChoices(const SettingsStore& store, Form form) {
+    Choices choices;
+    choices.originalOrder =
+        store.ReadBool(form == ByNumbers ? Setting::OriginalTagNumber : Setting::OriginalJump);
+    choices.clearPrevious = form == ByNumbers && store.ReadBool(Setting::ClearBeforeTag);
+    return choices;
+}
+
+Outcome SingleInputDlg::SaveChoices(SettingsStore& store, Form form, const Choices& choices) {
+    if (form == Jump) {
+        return store.WriteBool(Setting::OriginalJump, choices.originalOrder);
+    }
+    if (Outcome r = store.WriteBool(Setting::OriginalTagNumber, choices.originalOrder); !r) {
+        return r;
+    }
+    return store.WriteBool(Setting::ClearBeforeTag, choices.clearPrevious);
+}
+
+bool SingleInputDlg::Ask(QWidget* parent, Form form, Choices& choices) {
+    SingleInputDlg dialog(parent);
+    dialog.SetInputForm(form);
+    dialog.SetUseOriginalOrder(choices.originalOrder);
+    dialog.SetClearPrevious(choices.clearPrevious);
+    if (RunModal(dialog) != QDialog::Accepted) {
+        return false;
+    }
+    choices.text = dialog.Text();
+    choices.originalOrder = dialog.UseOriginalOrder();
+    choices.clearPrevious = form == ByNumbers && dialog.ClearPrevious();
+    return true;
+}
+
 void SingleInputDlg::SetInputForm(Form form) {
     form_ = form;
+    SetHelpContext(*this, form == ByNumbers ? help::kTagByNumbers : help::kJump);
     byNumbers_->setVisible(form == ByNumbers);
     jump_->setVisible(form == Jump);
     (form == ByNumbers ? numbers_ : jumpTo_)->setFocus();

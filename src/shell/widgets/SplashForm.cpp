@@ -1,7 +1,9 @@
 #include "shell/widgets/SplashForm.h"
 
-#include "settings/SettingsStore.h"
-#include "shell/widgets/Icons.h"
+#include "text/HelpTopics.h"
+#include "text/ProgramVersion.h"
+#include "text/widgets/DialogButtons.h"
+#include "text/widgets/Icons.h"
 #include "text/widgets/QtText.h"
 
 #include <QDialogButtonBox>
@@ -30,24 +32,21 @@ SplashForm::SplashForm(Mode mode, QWidget* parent) : QDialog(parent) {
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
 
-    const SettingsStore store;
-    for (const auto& [version, text] :
-         {std::pair{UiText(msg::MainWindow::MainProgramVersion,
-                           store.ReadText(Setting::MainVersion), store.ReadText(Setting::MainDate)),
+    // The versions of this build: the program and its import library are built together.
+    const std::string version(ProgramVersion());
+    for (const auto& [shown, name] :
+         {std::pair{UiText(msg::MainWindow::MainProgramVersion, version),
                     QStringLiteral("L_MainVersion")},
-          std::pair{UiText(msg::MainWindow::ImportRoutinesVersion,
-                           store.ReadText(Setting::ConversionVersion),
-                           store.ReadText(Setting::ConversionDate)),
+          std::pair{UiText(msg::MainWindow::ImportRoutinesVersion, version),
                     QStringLiteral("L_ConversionVersion")}}) {
-        auto* label = new QLabel(version, this);
-        label->setObjectName(text);
+        auto* label = new QLabel(shown, this);
+        label->setObjectName(name);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }
     if (mode == Mode::About) {
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        layout->addWidget(buttons);
+        layout->addWidget(
+            NewDialogButtons(this, QDialogButtonBox::Ok | QDialogButtonBox::Help, help::kAbout));
         return;
     }
     auto* panel = new QLabel(mode == Mode::Starting ? UiText(msg::MainWindow::LoadingCitavox)

@@ -1,6 +1,7 @@
 #include "shell/widgets/StatusLine.h"
 
-#include "shell/widgets/DialogSeams.h"
+#include "text/widgets/DialogSeams.h"
+#include "text/widgets/HelpViewer.h"
 #include "text/widgets/QtText.h"
 
 #include <QApplication>
@@ -17,14 +18,15 @@ namespace cvx {
 
 namespace {
 
-QProgressBar* NewBar(QWidget* parent, const QString& name) {
+// A progress bar, announced by what it measures.
+QProgressBar* NewBar(QWidget* parent, const QString& name, const QString& spoken) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(name);
     bar->setRange(0, Progress::kMaximum);
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setMaximumWidth(160);
-    bar->setAccessibleName(name);
+    bar->setAccessibleName(spoken);
     return bar;
 }
 
@@ -33,6 +35,7 @@ QProgressBar* NewBar(QWidget* parent, const QString& name) {
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusLine"));
     setAccessibleName(UiText(msg::MainWindow::StatusLine));
+    SetHelpContext(*this, help::kThreadsBusy);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -51,10 +54,13 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     generalPanel_->setObjectName(QStringLiteral("M_MsgPanelA1"));
     generalPanel_->setTextFormat(Qt::PlainText);
     generalPanel_->setMinimumWidth(100);
-    generalBar_ = NewBar(bottom, QStringLiteral("M_ProgressBarA"));
+    generalPanel_->setAccessibleName(UiText(msg::MainWindow::GeneralPanelName));
+    generalBar_ = NewBar(bottom, QStringLiteral("M_ProgressBarA"),
+                         UiText(msg::MainWindow::GeneralProgressName));
     generalBar_->setVisible(false);
     running_ = new QLabel(bottom);
     running_->setObjectName(QStringLiteral("ThreadCountsRunning"));
+    running_->setAccessibleName(UiText(msg::MainWindow::RunningOperationsName));
     running_->setVisible(false);
     row->addWidget(generalPanel_, 1);
     row->addWidget(generalBar_);
@@ -74,12 +80,13 @@ StatusLine::~StatusLine() {
 void StatusLine::BuildLane(int index, const char* suffix, int tag) {
     Lane& lane = lanes_[static_cast<std::size_t>(index)];
     const QString s = QString::fromLatin1(suffix);
+    const QString name = UiText(msg::MainWindow::LaneName, std::to_string(index + 1));
     QHBoxLayout* row =
-        BuildPanels(lane, QStringLiteral("Panel4Msg_") + s,
-                    UiText(msg::MainWindow::LaneName, std::to_string(index + 1)),
+        BuildPanels(lane, QStringLiteral("Panel4Msg_") + s, name,
                     QStringLiteral("M_MsgPanel%11").arg(s), QStringLiteral("M_MsgPanel%12").arg(s));
-    lane.bar = NewBar(lane.row, QStringLiteral("M_ProgressBar") + s);
-    lane.abort = NewAbortButton(lane.row, QStringLiteral("BTN_Abort_") + s, tag);
+    lane.bar = NewBar(lane.row, QStringLiteral("M_ProgressBar") + s,
+                      UiText(msg::MainWindow::LaneProgressName, ToCp1252(name)));
+    lane.abort = NewAbortButton(lane.row, QStringLiteral("BTN_Abort_") + s, tag, name);
     connect(lane.progress, &LaneProgress::StatusChanged, lane.first, &QLabel::setText);
     connect(lane.progress, &LaneProgress::ProgressChanged, lane.bar, &QProgressBar::setValue);
     row->addWidget(lane.bar);
@@ -99,9 +106,13 @@ QHBoxLayout* StatusLine::BuildPanels(Lane& lane, const QString& rowName,
     lane.first->setObjectName(firstName);
     lane.first->setTextFormat(Qt::PlainText);
     lane.first->setMinimumWidth(180);
+    lane.first->setAccessibleName(
+        UiText(msg::MainWindow::LaneStatusName, ToCp1252(accessibleName)));
     lane.second = new QLabel(lane.row);
     lane.second->setObjectName(secondName);
     lane.second->setTextFormat(Qt::PlainText);
+    lane.second->setAccessibleName(
+        UiText(msg::MainWindow::LaneDetailName, ToCp1252(accessibleName)));
     lane.progress = new LaneProgress(this);
     connect(lane.progress, &LaneProgress::DetailChanged, lane.second, &QLabel::setText);
     row->addWidget(lane.first);
@@ -119,13 +130,16 @@ void StatusLine::BuildDualLane() {
     auto* bars = new QVBoxLayout;
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(1);
-    lane.bar = NewBar(lane.row, QStringLiteral("ProgressBarTop"));
-    dualQueueBar_ = NewBar(lane.row, QStringLiteral("ProgressBarBottom"));
+    const QString name = UiText(msg::MainWindow::IndexingLaneName);
+    lane.bar = NewBar(lane.row, QStringLiteral("ProgressBarTop"),
+                      UiText(msg::MainWindow::LaneProgressName, ToCp1252(name)));
+    dualQueueBar_ = NewBar(lane.row, QStringLiteral("ProgressBarBottom"),
+                           UiText(msg::MainWindow::IndexQueueProgressName));
     for (QProgressBar* bar : {lane.bar, dualQueueBar_}) {
         bar->setMaximumHeight(std::max(6, fontMetrics().height() / 2));
         bars->addWidget(bar);
     }
-    lane.abort = NewAbortButton(lane.row, QStringLiteral("BTN_Abort_Dual"), -1);
+    lane.abort = NewAbortButton(lane.row, QStringLiteral("BTN_Abort_Dual"), -1, name);
     connect(lane.progress, &LaneProgress::StatusChanged, this, [this](const QString& status) {
         dual_.first->setText(
             UiText(msg::MainWindow::IndexingStatus, PathArgument(dualFile_), ToCp1252(status)));
@@ -135,10 +149,12 @@ void StatusLine::BuildDualLane() {
     row->addWidget(lane.abort);
 }
 
-QPushButton* StatusLine::NewAbortButton(QWidget* parent, const QString& name, int tag) {
+QPushButton* StatusLine::NewAbortButton(QWidget* parent, const QString& name, int tag,
+                                        const QString& lane) {
     auto* button = new QPushButton(UiText(msg::MainWindow::Abort), parent);
     button->setObjectName(name);
     button->setToolTip(UiText(msg::MainWindow::AbortHint));
+    button->setAccessibleName(UiText(msg::MainWindow::AbortLaneName, ToCp1252(lane)));
     button->setProperty("tag", tag);
     connect(button, &QPushButton::clicked, this, &StatusLine::AbortClicked);
     return button;
@@ -164,7 +180,8 @@ void StatusLine::GeneralReport::SetProgress(int permille) {
 bool StatusLine::Run(Operation operation) {
     const std::optional<int> free = table_.TryStart();
     if (!free) {
-        ShowMessage(window(), MessageKind::Information, UiText(msg::Threads::ThreadsBusy));
+        ShowMessage(window(), MessageKind::Information, UiText(msg::Threads::ThreadsBusy),
+                    help::kThreadsBusy);
         return false;
     }
     Start(lanes_[static_cast<std::size_t>(*free)], std::move(operation),
@@ -234,12 +251,21 @@ void StatusLine::AbortClicked() {
 // The operation goes on while the user is asked; it stops at its next look at the abort flag.
 void StatusLine::AskAbort(Lane& lane) {
     const std::string kind = lane.thread != nullptr ? Message(lane.kind) : std::string();
-    const QMessageBox::StandardButton answer = ShowMessage(
-        window(), MessageKind::Question, UiText(msg::Threads::AbortThreadQuestion, kind),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        ShowMessage(window(), MessageKind::Question,
+                    UiText(msg::Threads::AbortThreadQuestion, kind), help::kAbortOperation,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (answer == QMessageBox::Yes && lane.thread != nullptr) {
         lane.progress->RequestAbort();
     }
+}
+
+bool StatusLine::Runs(MsgId kind) const {
+    const auto same = [kind](const Lane& lane) {
+        return lane.thread != nullptr && lane.kind.list == kind.list &&
+               lane.kind.index == kind.index;
+    };
+    return std::any_of(lanes_.begin(), lanes_.end(), same) || same(dual_);
 }
 
 void StatusLine::AbortAndWait() {

@@ -7,6 +7,7 @@
 #include "shell/LaneTable.h"
 #include "shell/widgets/LaneProgress.h"
 #include "text/Catalogue.h"
+#include "text/HelpTopics.h"
 #include "text/Outcome.h"
 
 #include <QWidget>
@@ -52,6 +53,8 @@ public:
     // there already. `queuePermille` is how far the queue of files has come.
     bool RunDual(Operation operation, int queuePermille);
     bool DualRunning() const { return dual_.thread != nullptr; }
+    // An operation of `kind` runs in one of the lanes.
+    bool Runs(MsgId kind) const;
     // The program is closing: every operation is asked to stop and its thread awaited. Their
     // handlers run when the main thread next processes its events.
     void AbortAndWait();
@@ -89,7 +92,7 @@ private:
     // (whose detail the second panel shows); the row's layout takes the bars and the button.
     QHBoxLayout* BuildPanels(Lane& lane, const QString& rowName, const QString& accessibleName,
                              const QString& firstName, const QString& secondName);
-    QPushButton* NewAbortButton(QWidget* parent, const QString& name, int tag);
+    QPushButton* NewAbortButton(QWidget* parent, const QString& name, int tag, const QString& lane);
     // The abort buttons share one handler, which knows the lane by the button's tag: 66, 67 and
     // 68 for the three lanes, -1 for the dual lane; 0 does nothing.
     void AbortClicked();

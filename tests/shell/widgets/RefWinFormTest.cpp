@@ -7,6 +7,7 @@
 #include "support/ReferenceText.h"
 #include "support/TempDir.h"
 
+#include "settings/DefaultDirectories.h"
 #include "settings/SettingsStore.h"
 #include "storage/WriteLock.h"
 
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <optional>
 
 namespace cvx {
 namespace {
@@ -172,7 +174,8 @@ TEST_F(RefWinFormTest, TagsAndFindsByExpression) {
     EXPECT_EQ(form.MessageText(), "No references found using \"nowhere\"");
     form.FindOrTag(false, "  ", false);
     EXPECT_EQ(DialogSeams::Beeps(), 1);
-    EXPECT_EQ(services_->History().Entries(HistoryList::TagStrings).front(), "Ref2 OR Ref5");
+    EXPECT_EQ(services_->Program().History().Entries(HistoryList::TagStrings).front(),
+              "Ref2 OR Ref5");
 }
 
 TEST_F(RefWinFormTest, TypingInTheListLooksForAnAuthor) {
@@ -423,19 +426,6 @@ TEST_F(RefWinFormTest, AFindThatWrapsPastTheEndBeeps) {
     EXPECT_EQ(DialogSeams::Beeps(), 1);
 }
 
-TEST_F(RefWinFormTest, ThePopupMenuGetsTheNextReference) {
-    RefWinForm& form = Open(5);
-    auto* menu = Find<QMenu>("RefWinPopupMenu");
-    QAction* getNext = menu->findChild<QAction*>(QStringLiteral("Getnextreference1"));
-    ASSERT_NE(getNext, nullptr);
-    EXPECT_EQ(getNext->text(), "&Get next reference");
-    EXPECT_EQ(getNext->shortcut(), QKeySequence(Qt::Key_F3));
-    form.FindOrTag(false, "Title number", false);
-    EXPECT_EQ(form.File().CurrentIndex(), 1);
-    getNext->trigger();
-    EXPECT_EQ(form.File().CurrentIndex(), 2);
-}
-
 TEST_F(RefWinFormTest, SplitterDecidesTheViewWhenASideGetsTooNarrow) {
     RefWinForm& form = Open(3);
     form.ChangeView(RefWinForm::Combined);
@@ -483,7 +473,7 @@ TEST_F(RefWinFormTest, PutsEachFormOnTheClipboardAsTheSettingsSay) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SettingsStore().WriteBool(Setting::SuppressRtf, c.suppressRtf).ok());
-        services_->latex = c.latex;
+        services_->Program().SetLatex(c.latex);
         Open(3);
         form_->CreateLongFormat();
         const QMimeData* copied = QApplication::clipboard()->mimeData();
@@ -519,32 +509,55 @@ TEST_F(RefWinFormTest, CopiesTheShortFormAndPseudoCitations) {
 TEST_F(RefWinFormTest, AppendsToAnotherFileButNeverToItself) {
     const std::string other = dir_.Write("other.ref", test::NumberedFile(2));
     RefWinForm& form = Open(4);
-    std::string destination;
-    onModal = [&](QDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("CB_PickNames"));
-        EXPECT_NE(name, nullptr);
-        if (name == nullptr) {
-            return int(QDialog::Rejected);
-        }
-        name->setText(QString::fromStdString(destination));
-        return int(QDialog::Accepted);
-    };
+    // The pick list's text is what the user typed or picked; without a destination in the history
+    // yet, the file dialog comes first (a new file may be named there).
+    std::optional<std::string> typed;
+    QStringList fileDialogs;
+    DialogSeams::Install([this](const AskedMessage&) { return answer; },
+                         [&typed](QDialog& dialog) {
+                             auto* name =
+                                 dialog.findChild<QLineEdit*>(QStringLiteral("CB_PickNames"));
+                             EXPECT_NE(name, nullptr);
+                             if (name == nullptr) {
+                                 return int(QDialog::Rejected);
+                             }
+                             if (typed) {
+                                 name->setText(QString::fromStdString(*typed));
+                             }
+                             return int(QDialog::Accepted);
+                         },
+                         [&](const QString& title) {
+                             fileDialogs << title;
+                             return QString::fromStdString(other);
+                         });
     form.TagByNumbers("2-3", false, true);
-    destination = other;
     form.AppendToFile(true);
+    EXPECT_EQ(fileDialogs, QStringList{"File to recieve tagged references"});
     TReferenceFile received;
     ASSERT_TRUE(received.Open(other).ok());
     EXPECT_EQ(received.RefCount(), 4);
-    EXPECT_EQ(services_->History().Entries(HistoryList::PickFile).front(), other);
+    EXPECT_EQ(services_->Program().History().Entries(HistoryList::PickFile).front(), other);
+
     // The window's own file, by another spelling of its name.
     DialogSeams::ClearLog();
-    destination = dir_.File("REFS.REF");
+    typed = dir_.File("REFS.REF");
     form.AppendToFile(false);
     ASSERT_EQ(DialogSeams::Messages().size(), 1U);
     EXPECT_EQ(DialogSeams::Messages()[0].kind, MessageKind::Error);
     EXPECT_EQ(DialogSeams::Messages()[0].text,
               "Cannot copy references back to original reference file");
     EXPECT_EQ(form.File().RefCount(), 4);
+
+    // A new name typed without folder and extension: a reference file in the default reference
+    // directory, not in the program's working folder.
+    SettingsStore store;
+    ASSERT_TRUE(SetDefaultDirectory(store, DefaultDirectoryKind::References, dir_.Path().string()));
+    typed = "fresh";
+    form.AppendToFile(false);
+    TReferenceFile fresh;
+    ASSERT_TRUE(fresh.Open(dir_.File("fresh.ref")).ok());
+    EXPECT_EQ(fresh.RefCount(), 1);
+    EXPECT_EQ(fileDialogs.size(), 1);
 }
 
 TEST_F(RefWinFormTest, TheGoButtonOpensTheChosenLink) {
