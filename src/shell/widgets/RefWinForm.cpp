@@ -19,7 +19,6 @@
 #include "shell/widgets/ClipboardWriter.h"
 #include "shell/widgets/PickFileDlg.h"
 #include "shell/widgets/RefWinServices.h"
-#include "shell/widgets/RichEditDA.h"
 #include "shell/widgets/StatusLine.h"
 #include "text/Cp1252.h"
 #include "text/FileNames.h"
@@ -29,6 +28,7 @@
 #include "text/widgets/DialogSeams.h"
 #include "text/widgets/HelpViewer.h"
 #include "text/widgets/QtText.h"
+#include "text/widgets/RichEditDA.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "shell/widgets/RichEditDA.h"
+#include "text/widgets/RichEditDA.h"
 
 #include "text/Cp1252.h"
 #include "text/StringPrimitives.h"

@@ -1,9 +1,8 @@
 // The rich-text control: marked-up text shown formatted and read back, hits, paragraphs, links
 // and styles from the keyboard.
 
-#include "RefWinTestSupport.h"
-
-#include "shell/widgets/RichEditDA.h"
+#include "text/widgets/RichEditDA.h"
+#include "support/widgets/GuiTest.h"
 
 #include <QTest>
 #include <QTextBlock>
