@@ -107,6 +107,7 @@ TEST_F(FileToolCommandsTest, BadArgumentsGiveUsageAndClearMessages) {
         int status;
         const char* says;
     } cases[] = {
+        {{"--version"}, 0, "citavox-cli "},
         {{"sort", "--help"}, 0, "sort FILE.ref OUT.ref"},
         {{"compare", "--help"}, 0, "compare NEW.ref FILTER.ref"},
         {{"export", "--help"}, 0, "--as medline|ris|bibtex|csl-json"},

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -396,6 +397,10 @@ TEST_F(LocateDialogTest, SortsByYearOrAuthorAndShowsTheChosenReference) {
         return dialog.result();
     });
     EXPECT_EQ(form_->File().CurrentIndex(), 0);
+    // The list shows the reference chosen, and nothing moves it away a moment later.
+    auto* list = form_->findChild<QListView*>(QStringLiteral("SingleLineDisplay"));
+    EXPECT_EQ(list->currentIndex().row(), form_->CurrentRow());
+    EXPECT_FALSE(form_->findChild<QTimer*>(QStringLiteral("WinRefTimer"))->isActive());
     EXPECT_EQ(form_->File().TaggedCount(), 1); // OK applies the marks
     EXPECT_TRUE(form_->File().IsTagged(1));
 }

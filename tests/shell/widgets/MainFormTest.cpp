@@ -12,6 +12,7 @@
 #include "shell/widgets/RefWinForm.h"
 #include "support/ReferenceText.h"
 #include "support/TempDir.h"
+#include "text/ProgramVersion.h"
 #include "text/widgets/DialogSeams.h"
 
 #include <QAction>
@@ -106,6 +107,8 @@ TEST_F(MainFormTest, RefusesWhatCannotBeShown) {
         {dir_.File("missing.ref"), QStringLiteral("There is no file")},
         {dir_.Write("empty.ref", ""), QStringLiteral("is empty")},
         {dir_.Path().string(), QStringLiteral("There is no file")},
+        {dir_.Write("lf.ref", " Ref1\n Author, A.\n Title.\n 1990 (1) pp 1-2\n Journal\n\n"),
+         QStringLiteral("has LF-only line ends")},
     };
     for (const auto& r : refused) {
         DialogSeams::ClearLog();
@@ -113,6 +116,9 @@ TEST_F(MainFormTest, RefusesWhatCannotBeShown) {
         ASSERT_EQ(Asked().size(), 1u) << r.file;
         EXPECT_TRUE(Asked()[0].contains(r.says)) << Asked()[0].toStdString();
         EXPECT_EQ(Windows(form), 1) << r.file;
+        // The status line keeps nothing of the refused opening ("Mapping the file...").
+        EXPECT_FALSE(form.Status().Text().contains(QStringLiteral("Mapping")))
+            << form.Status().Text().toStdString();
     }
 }
 
@@ -301,6 +307,94 @@ TEST_F(MainFormTest, OpensFromTheDialogAndReopensFromTheRecentList) {
     EXPECT_EQ(next.Recent().Entries().size(), 1u);
     next.Start("");
     EXPECT_EQ(Windows(next), 1);
+}
+
+// The window that was active when the program ended is active again at the next start.
+TEST_F(MainFormTest, TheWindowActiveAtTheEndIsActiveAgain) {
+    const std::string other = dir_.Write("other.ref", test::NumberedFile(3));
+    {
+        MainForm form;
+        form.show();
+        form.OpenFileCommand(refs_);
+        form.OpenFileCommand(other);
+        form.OpenFileCommand(refs_); // back to the first window
+        ASSERT_EQ(form.ActiveRefWin()->FileName(), refs_);
+        form.close();
+    }
+    MainForm next;
+    next.show();
+    next.Start("");
+    ASSERT_EQ(Windows(next), 2);
+    EXPECT_EQ(next.ActiveRefWin()->FileName(), refs_);
+}
+
+// A new reference window never reaches past the visible area, whatever size was stored.
+TEST_F(MainFormTest, NewWindowsOpenInsideTheVisibleArea) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(WriteWindowPosition(store, 11, 0, 0, 3000, 2000, false));
+    }
+    MainForm form;
+    form.resize(900, 700);
+    form.show();
+    const std::string other = dir_.Write("other.ref", test::NumberedFile(3));
+    form.OpenFileCommand(refs_);
+    form.OpenFileCommand(other);
+    const QRect visible = form.findChild<QMdiArea*>()->viewport()->rect();
+    for (QMdiSubWindow* sub : form.findChild<QMdiArea*>()->subWindowList()) {
+        EXPECT_TRUE(visible.contains(sub->geometry())) << sub->windowTitle().toStdString();
+    }
+}
+
+// The main window's place is stored once the user has left it, not at every step of a drag.
+TEST_F(MainFormTest, TheMainWindowsPlaceIsStoredWhenTheDragEnds) {
+    MainForm form;
+    form.show();
+    form.Start("");
+    form.resize(700, 500);
+    form.resize(720, 510);
+    EXPECT_NE(ReadWindowPosition(SettingsStore(), 0).width, 720);
+    ASSERT_TRUE(WaitFor([] { return ReadWindowPosition(SettingsStore(), 0).width == 720; }));
+    EXPECT_EQ(ReadWindowPosition(SettingsStore(), 0).height, 510);
+}
+
+// A display order not sorted yet is sorted first, in a lane, instead of a silent fall back to the
+// file's own order; the window then shows the order chosen.
+TEST_F(MainFormTest, AnOrderNotSortedYetIsSortedOnDemand) {
+    MainForm form;
+    form.show();
+    form.OpenFileCommand(refs_);
+    RefWinForm* w = form.ActiveRefWin();
+    auto* box = form.findChild<QComboBox*>(QStringLiteral("CB_DisplayOrder"));
+    box->activated(static_cast<int>(DisplayOrder::YearDescending));
+    EXPECT_TRUE(w->Busy());
+    EXPECT_EQ(form.Status().Text(),
+              QStringLiteral("The display orders are sorted first; the window "
+                             "shows the order chosen when they are ready."));
+    ASSERT_TRUE(WaitFor([&] { return Idle(form) && !form.Program().DisplaySortRunning(); }));
+    EXPECT_EQ(w->File().DisplayKind(), DisplayOrder::YearDescending);
+    EXPECT_EQ(box->currentIndex(), static_cast<int>(DisplayOrder::YearDescending));
+}
+
+TEST_F(MainFormTest, TheAboutBoxShowsThisBuildsVersion) {
+    MainForm form;
+    form.show();
+    QStringList shown;
+    DialogSeams::Install({},
+                         [&shown](QDialog& d) {
+                             for (const QLabel* label : d.findChildren<QLabel*>()) {
+                                 shown << label->text();
+                             }
+                             return static_cast<int>(QDialog::Accepted);
+                         },
+                         {});
+    test::RunCommand(form, "HelpAboutItem");
+    const QString version = QString::fromLatin1(ProgramVersion().data(),
+                                                static_cast<qsizetype>(ProgramVersion().size()));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Main program: ") + version))
+        << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.join(' ').contains(QStringLiteral("1999")));
+    EXPECT_FALSE(shown.join(' ').contains(QStringLiteral("????")));
 }
 
 TEST_F(MainFormTest, TheTopToolBarOffersTheSearchCommandsWithTheirHints) {

@@ -4,12 +4,14 @@
 #include "RefWinTestSupport.h"
 
 #include "refstore/ReferenceFile.h"
+#include "search/widgets/ReferenceListModel.h"
 #include "support/ReferenceText.h"
 #include "support/TempDir.h"
 
 #include "settings/DefaultDirectories.h"
 #include "settings/SettingsStore.h"
 #include "storage/WriteLock.h"
+#include "text/HelpTopics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -584,6 +587,131 @@ TEST_F(RefWinFormTest, ADeletedFileDisconnectsWithItsMessage) {
     EXPECT_TRUE(said.startsWith("Reference file \"")) << said.toStdString();
     EXPECT_TRUE(said.endsWith("\"\nhad to be disconnected.")) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromUtf8("B\u00fccher/refs.ref"))) << said.toStdString();
+}
+
+// The status light of the detail panel says what the list's dot says (the list reads with the
+// formal check, which the light once skipped).
+TEST_F(RefWinFormTest, TheStatusLightAndTheListsDotAgree) {
+    RefWinForm& form =
+        OpenText(test::JournalBlock("A", "Adams, K.", "One.", "1999 (3) pp 1-2", "Science") +
+                 test::JournalBlock("B", "Brown, L.", "Two.", "19x9 (3) pp 1-2", "Science"));
+    form.NextReference();
+    const QModelIndex row = List()->model()->index(1, 0);
+    EXPECT_EQ(row.data(ReferenceListModel::StatusRole).toInt(),
+              static_cast<int>(RefStatus::Suspect));
+    EXPECT_EQ(Find<QLabel>("Image1")->toolTip(), "Suspect reference format");
+    EXPECT_EQ(services_->Status().Text(), "Suspect reference format");
+    form.FirstReference();
+    EXPECT_EQ(Find<QLabel>("Image1")->toolTip(), "Format seems formally correct");
+}
+
+// The tag count counts the references that can be tagged, as the list of a sorted order does:
+// a deleted reference is none.
+TEST_F(RefWinFormTest, TheTagCountLeavesDeletedReferencesOut) {
+    RefWinForm& form = Open(5);
+    form.DeleteCurrent();
+    EXPECT_EQ(Text("PANEL_TagInfo"), "Tagged: 0/4");
+    form.TagAll();
+    EXPECT_EQ(Text("PANEL_TagInfo"), "Tagged: 4/4");
+}
+
+// Tagging by an expression replaces the tags set by hand only when the user agrees; adding to the
+// tagged references asks nothing. Moving on shows the window's last search again.
+TEST_F(RefWinFormTest, TaggingByAnExpressionAsksBeforeReplacingTags) {
+    RefWinForm& form = Open(6);
+    form.TagByNumbers("1", true, true);
+    answer = QMessageBox::No;
+    form.FindOrTag(true, "Ref2 OR Ref5", false);
+    ASSERT_EQ(DialogSeams::Messages().size(), 1U);
+    EXPECT_TRUE(DialogSeams::Messages()[0].text.startsWith("A reference tagged in"))
+        << DialogSeams::Messages()[0].text.toStdString();
+    EXPECT_EQ(DialogSeams::Messages()[0].helpContext, help::kReplaceTags);
+    EXPECT_EQ(form.File().TaggedSet().Members(), std::vector<int>{0});
+    EXPECT_EQ(SavedTags(), 1);
+
+    DialogSeams::ClearLog();
+    form.FindOrTag(true, "Ref2 OR Ref5", false, true);
+    EXPECT_TRUE(DialogSeams::Messages().empty());
+    EXPECT_EQ(form.File().TaggedSet().Members(), (std::vector<int>{0, 1, 4}));
+    EXPECT_EQ(form.MessageText(), " Tagged with \"TAGGED OR Ref2 OR Ref5\"");
+
+    answer = QMessageBox::Yes;
+    form.FindOrTag(true, "Ref3 OR Ref4", false);
+    EXPECT_EQ(form.File().TaggedSet().Members(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(SavedTags(), 2);
+    Find<QLabel>("LocWinMsgText")->clear();
+    form.NextReference();
+    EXPECT_EQ(form.MessageText(), " Tagged with \"Ref3 OR Ref4\"");
+}
+
+// The tag area answers a click beside the check box too.
+TEST_F(RefWinFormTest, AClickOnTheTagAreaTogglesTheTag) {
+    RefWinForm& form = Open(3);
+    auto* area = Find<QWidget>("PANEL_TagStatus");
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 5, area->height() / 2));
+    EXPECT_TRUE(form.File().IsTagged(0));
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 5, area->height() / 2));
+    EXPECT_FALSE(form.File().IsTagged(0));
+}
+
+// References dropped from another window are described in the question, as deleted ones are.
+TEST_F(RefWinFormTest, TheDropQuestionDescribesTheReferences) {
+    RefWinForm& form = Open(2);
+    form.AppendDropped(
+        test::JournalBlock("X", "K\xF6hler, K.", "Dropped.", "2001 (1) pp 1-2", "Science") +
+        test::JournalBlock("Y", "Young, Y.; Zhou, Z.; Abe, A.", "Also.", "2002 (1) pp 1-2",
+                           "Nature"));
+    ASSERT_EQ(DialogSeams::Messages().size(), 1U);
+    const QString question = DialogSeams::Messages()[0].text;
+    EXPECT_TRUE(question.startsWith("Do you want to append 2 references to the file"))
+        << question.toStdString();
+    EXPECT_EQ(question.count(QLatin1Char('\t')), 2);
+    EXPECT_TRUE(question.contains(QString::fromUtf8("\tK\u00f6hler"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("\tYoung"))) << question.toStdString();
+    EXPECT_EQ(form.File().RefCount(), 4);
+}
+
+// Pseudo-citations on the clipboard: the plain text keeps the label's characters.
+TEST_F(RefWinFormTest, PseudoCitationsKeepTheLabelsCharacters) {
+    RefWinForm& form = OpenText(
+        test::JournalBlock("K", "K\xF6hler, K.", "Cloud water.", "2015 (1) pp 1-2", "Science"));
+    modalResult = QDialog::Accepted;
+    form.CreatePseudoCitations();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->text().contains(QString::fromUtf8("K\u00f6hler")))
+        << copied->text().toStdString();
+    EXPECT_FALSE(copied->text().contains(QChar::ReplacementCharacter));
+}
+
+// A link the desktop cannot open is reported.
+TEST_F(RefWinFormTest, ALinkThatCannotBeOpenedIsReported) {
+    OpenText(test::JournalBlock("Ref1", "Author, A.", "Title.", "1990 (1) pp 1-2", "Journal",
+                                "Online at http://example.org/paper.pdf today."));
+    DialogSeams::SetFailingAddresses([](const QUrl&) { return true; });
+    QTest::mouseClick(Find<QPushButton>("BTN_GoURL"), Qt::LeftButton);
+    ASSERT_EQ(DialogSeams::Messages().size(), 1U);
+    EXPECT_EQ(DialogSeams::Messages()[0].text, "Cannot open\nhttp://example.org/paper.pdf");
+    EXPECT_EQ(DialogSeams::Messages()[0].helpContext, help::kOpenLink);
+}
+
+// While another operation has the file the window shows its first reference and its selection
+// timer stands still; afterwards it is back where it was.
+TEST_F(RefWinFormTest, ABusyWindowShowsItsFirstReferenceUntilTheOperationEnds) {
+    RefWinForm& form = Open(6);
+    form.JumpTo("4", true);
+    SelectRows(1, 2);
+    auto* timer = form.findChild<QTimer*>(QStringLiteral("WinRefTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    form.Document().SetBusy(true);
+    EXPECT_FALSE(form.isEnabled());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(form.File().CurrentIndex(), 0);
+    EXPECT_EQ(Text("PANEL_RefNumb"), "1/6");
+    form.Document().SetBusy(false);
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(form.File().CurrentIndex(), 3);
 }
 
 } // namespace
