@@ -512,6 +512,18 @@ void RefWinForm::ApplyView() {
     }
 }
 
+void RefWinForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QList<int> sizes = splitter_->sizes();
+    if (view_ != Combined || sizes.size() != 2 || sizes[1] >= kListKeeps) {
+        return;
+    }
+    const int shift = std::min(kListKeeps - sizes[1], sizes[0] - kNarrowest);
+    if (shift > 0) {
+        splitter_->setSizes({sizes[0] - shift, sizes[1] + shift});
+    }
+}
+
 // The splitter decides the view when one side becomes too narrow to be of use.
 void RefWinForm::SplitterMoved() {
     const QList<int> sizes = splitter_->sizes();

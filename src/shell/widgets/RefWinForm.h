@@ -148,6 +148,8 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A narrower window narrows the detail panel first, so that the list keeps its room.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildControls();

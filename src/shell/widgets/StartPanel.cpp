@@ -11,9 +11,15 @@
 
 namespace cvx {
 
-StartPanel::StartPanel(QAction* open, QWidget* parent) : QWidget(parent) {
+StartPanel::StartPanel(QAction* open, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("StartPanel"));
+    // A card on the empty area, in the colours of the theme's text views.
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::Text);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
     heading_ = new QLabel(this);
     heading_->setObjectName(QStringLiteral("L_StartHeading"));
     QFont big = heading_->font();
@@ -23,6 +29,7 @@ StartPanel::StartPanel(QAction* open, QWidget* parent) : QWidget(parent) {
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("L_StartHint"));
     hint_->setWordWrap(true);
+    hint_->setFixedWidth(hint_->fontMetrics().averageCharWidth() * 64);
     open_ = new QToolButton(this);
     open_->setObjectName(QStringLiteral("BTN_StartOpen"));
     open_->setDefaultAction(open);
@@ -52,7 +59,7 @@ void StartPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         Retranslate();
     }
-    QWidget::changeEvent(event);
+    QFrame::changeEvent(event);
 }
 
 // A file's name first, its folder after it: a long path still shows which file it is.

@@ -2,7 +2,7 @@
 // What the empty main window shows instead of a grey area: what to do first (open a reference
 // file, with the command's own button) and the files used lately, each a button that opens it.
 
-#include <QWidget>
+#include <QFrame>
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 namespace cvx {
 
-class StartPanel : public QWidget {
+class StartPanel : public QFrame {
     Q_OBJECT
 public:
     // `open` is the main window's "Open reference file" command.
