@@ -140,7 +140,7 @@ bool ReferenceDocument::SetTaggedOnly(bool on) {
 
 Outcome ReferenceDocument::RunSearch(std::string_view expression, SearchMode mode, bool indexed,
                                      Progress* progress, SearchResult& result) {
-    const Outcome searched =
+    Outcome searched =
         indexed ? IndexedSearch(file_, expression, mode, options_->thesaurus, progress, result)
                 : SearchFile(file_, expression, mode, SettingsStore().ReadBool(Setting::NoDiac),
                              progress, result);
@@ -151,7 +151,7 @@ Outcome ReferenceDocument::RunSearch(std::string_view expression, SearchMode mod
 
 Outcome ReferenceDocument::Find(std::string_view expression, bool indexed, Progress* progress,
                                 SearchResult& result) {
-    const Outcome searched = RunSearch(expression, SearchMode::Get, indexed, progress, result);
+    Outcome searched = RunSearch(expression, SearchMode::Get, indexed, progress, result);
     if (!file_.IsOpen()) {
         Disconnect(searched);
         return searched;
@@ -180,7 +180,7 @@ Outcome ReferenceDocument::FindTags(std::string_view expression, bool indexed, b
                                     Progress* progress, SearchResult& result, RefSet& tags) {
     const RefSet before = file_.TaggedSet();
     const int position = file_.CurrentPosition();
-    const Outcome searched = RunSearch(expression, SearchMode::Tag, indexed, progress, result);
+    Outcome searched = RunSearch(expression, SearchMode::Tag, indexed, progress, result);
     tags = addToTagged ? RefSet::Or(before, file_.TaggedSet()) : file_.TaggedSet();
     file_.TaggedSet() = before;
     if (file_.IsOpen() && file_.VisibleCount() > 0 && file_.CurrentPosition() != position) {
@@ -234,9 +234,9 @@ Outcome ReferenceDocument::Execute(DocumentCommand& command, Progress* progress)
 
 Outcome ReferenceDocument::AppendTo(const std::string& destination, bool tagged, int& appended) {
     const int position = file_.CurrentPosition();
-    const Outcome done = AppendReferences(file_, destination,
-                                          tagged ? ReferenceScope::Tagged : ReferenceScope::Current,
-                                          file_.CurrentIndex() + 1, appended);
+    Outcome done = AppendReferences(file_, destination,
+                                    tagged ? ReferenceScope::Tagged : ReferenceScope::Current,
+                                    file_.CurrentIndex() + 1, appended);
     // The job moved the cursor to the reference it appended.
     if (file_.IsOpen() && file_.VisibleCount() > 0) {
         (void)file_.GoTo(std::clamp(position, 0, file_.VisibleCount() - 1));

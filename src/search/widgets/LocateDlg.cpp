@@ -306,6 +306,7 @@ void LocateDlg::SortList() {
     }
     SortLocated(rows, static_cast<LocatedSort>(sortOrder_->currentIndex()));
     std::vector<bool> sortedMarks;
+    sortedMarks.reserve(rows.size());
     for (const LocatedRow& row : rows) {
         sortedMarks.push_back(marks[row.index]);
     }
@@ -418,6 +419,7 @@ void LocateDlg::ClearList() {
 void LocateDlg::ClearSelected() {
     const std::vector<int> selected = SelectedRows();
     std::vector<int> indices;
+    indices.reserve(selected.size());
     for (const int row : selected) {
         indices.push_back(model_->Rows()[static_cast<std::size_t>(row)].index);
     }
