@@ -1,7 +1,8 @@
 // The desktop program with a file of a million references: opening it to the first painted list
 // page, going to the last reference, scrolling a page, the memory it takes, and the main window's
 // start. The file and its map are made once; the open runs against the stored map, as a user's
-// second open of the file does.
+// second open of the file does. Besides, the refresh of the command state (every command's enabled
+// and checked state) with ten reference windows open, which runs after every change.
 
 #include "shell/widgets/MainForm.h"
 #include "shell/widgets/RefWinForm.h"
@@ -215,6 +216,33 @@ void BM_ScrollPageAndPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(rowsMoved);
 }
 BENCHMARK(BM_ScrollPageAndPaint)->Unit(benchmark::kMillisecond);
+
+void BM_CommandStateRefreshTenWindows(benchmark::State& state) {
+    App();
+    PrivateSettings();
+    QTemporaryDir folder;
+    cvx::MainForm form;
+    form.resize(1200, 800);
+    ShowExposed(form);
+    for (int w = 0; w < 10; ++w) {
+        const std::string path = folder.filePath(QStringLiteral("refs%1.ref").arg(w)).toStdString();
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 1; i <= 100; ++i) {
+            out << " R" << i << "\r\n Author, A.\r\n Title " << i << ".\r\n 2001 (1) pp 1-2\r\n"
+                << " Journal of Benchmarks\r\n\r\n";
+        }
+        out.close();
+        form.OpenFileCommand(path);
+    }
+    if (form.RefWins().size() != 10) {
+        state.SkipWithError("the ten files did not open");
+        return;
+    }
+    for (auto _ : state) {
+        form.RefreshCommandState();
+    }
+}
+BENCHMARK(BM_CommandStateRefreshTenWindows)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

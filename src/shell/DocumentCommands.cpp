@@ -54,7 +54,8 @@ Outcome DeleteReferencesCommand::Apply(TReferenceFile& file, Progress* /*progres
 }
 
 Outcome DeleteTaggedCommand::Apply(TReferenceFile& file, Progress* /*progress*/) {
-    return DeleteTaggedReferences(file, deleted_);
+    int deleted = 0;
+    return DeleteTaggedReferences(file, deleted);
 }
 
 Outcome CompressCommand::Apply(TReferenceFile& file, Progress* progress) {

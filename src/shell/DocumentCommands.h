@@ -31,8 +31,6 @@ public:
     int UntagsFound(const TReferenceFile& file) const override;
     Outcome Apply(TReferenceFile& file, Progress* progress) override;
 
-    const RefSet& NewTags() const { return tags_; }
-
 private:
     SetTagsCommand(RefSet tags, bool found, std::shared_ptr<const ReferenceReader> madeFrom);
 
@@ -57,10 +55,6 @@ class DeleteTaggedCommand : public DocumentCommand {
 public:
     unsigned Touched() const override { return Text | Tags; }
     Outcome Apply(TReferenceFile& file, Progress* progress) override;
-    int Deleted() const { return deleted_; }
-
-private:
-    int deleted_ = 0;
 };
 
 // Removes the deleted references from the file for good.

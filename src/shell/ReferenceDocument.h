@@ -38,12 +38,10 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
     const std::string& FileName() const { return file_.FileName(); }
     const TReferenceFile& File() const { return file_; }
-    // The options the document was opened with: journal names, rendering, the thesaurus.
+    // The options the document reads with: journal names, rendering, the thesaurus.
     const JobOptions& Options() const { return *options_; }
-    std::shared_ptr<const JobOptions> SharedOptions() const { return options_; }
     // Reads the options anew (after the settings changed).
     void ReadOptions();
-    ProgramState& Program() { return program_; }
 
     // ---- Moving and showing: the file's text stays as it is ----
     // A failed move disconnects the document.

@@ -34,7 +34,6 @@ inline constexpr int kDeleteCurrent = 1205;
 inline constexpr int kDeleteTagged = 1206;
 inline constexpr int kCheckStructure = 1209;
 inline constexpr int kJump = 1305;
-inline constexpr int kDisplayOrder = 1310;
 inline constexpr int kFindReference = 1401;
 inline constexpr int kTagReferences = 1403;
 inline constexpr int kTagByNumbers = 1404;
@@ -54,12 +53,10 @@ inline constexpr int kCompressFile = 3302;
 // Contexts of this implementation's own messages.
 inline constexpr int kFileNotRead = 3401;
 inline constexpr int kReplaceTags = 3402;
-inline constexpr int kSettingsNotStored = 3403;
-inline constexpr int kOpenLink = 3404;
-inline constexpr int kAppendReferences = 3405;
-inline constexpr int kFileChanged = 3406;
-inline constexpr int kInstanceUnanswered = 3407;
-inline constexpr int kFormatFile = 3408;
+inline constexpr int kOpenLink = 3403;
+inline constexpr int kAppendReferences = 3404;
+inline constexpr int kInstanceUnanswered = 3405;
+inline constexpr int kFormatFile = 3406;
 } // namespace help
 
 } // namespace cvx

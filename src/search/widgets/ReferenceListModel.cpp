@@ -38,10 +38,15 @@ QString SpokenRow(int number, bool tagged, RefStatus status, const std::string& 
 
 ReferenceListModel::ReferenceListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void ReferenceListModel::Attach(const TReferenceFile* file, const FormalCheck& check) {
+void ReferenceListModel::Attach(const TReferenceFile* file) {
     file_ = file;
-    check_ = check;
     Reload();
+}
+
+void ReferenceListModel::SetFormalCheck(const FormalCheck& check) {
+    check_ = check;
+    recent_.clear();
+    cached_.clear();
 }
 
 void ReferenceListModel::Reload() {

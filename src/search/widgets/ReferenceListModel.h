@@ -35,8 +35,10 @@ public:
 
     explicit ReferenceListModel(QObject* parent = nullptr);
 
-    // Shows the rows of `file`, reading with `check` (the formal check of the list's status).
-    void Attach(const TReferenceFile* file, const FormalCheck& check);
+    // Shows the rows of `file` (which reloads them).
+    void Attach(const TReferenceFile* file);
+    // The formal check the rows' status is read with; rows read before are read anew.
+    void SetFormalCheck(const FormalCheck& check);
     // After a change of the file's text, order, mode or tags: the rows are taken anew.
     void Reload();
     // After tags changed outside tagged-only mode: the rows stay, their tag marks are drawn anew.

@@ -773,12 +773,6 @@ void MainForm::SaveReferenceWindowSize() {
                                         r.height(), sub->isMaximized()));
 }
 
-void MainForm::RedisplayAll() {
-    for (RefWinForm* w : RefWins()) {
-        w->Redisplay(false);
-    }
-}
-
 // ---- Commands that are more than a call of the active window ----
 
 void MainForm::OpenWithDialog() {

@@ -119,7 +119,6 @@ private:
     void SaveWindowPosition();
     void SaveReferenceWindowSize();
     void ShowToolsPage(int page, const std::string& document);
-    void RedisplayAll();
 
     // The index queue: the next file that exists and holds references is built in the dual
     // lane; its window is disabled meanwhile and maps its file anew afterwards.

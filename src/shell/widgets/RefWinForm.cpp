@@ -162,6 +162,13 @@ void RefWinForm::ConnectDocument() {
         }
     });
     connect(&program, &ProgramState::StyleChanged, this, &RefWinForm::RestyleWindow);
+    // Labels and rendering follow the clipboard's options (RTF suppressed: "et al." plain).
+    connect(&program, &ProgramState::ClipboardOptionsChanged, this, [this] {
+        if (document_.IsOpen()) {
+            document_.ReadOptions();
+            Redisplay(false);
+        }
+    });
     connect(&program, &ProgramState::HitsChanged, this, [this] { list_->viewport()->update(); });
 }
 
@@ -265,6 +272,7 @@ void RefWinForm::BuildControls() {
     list_ = new ReferenceListView(multiRefs_);
     list_->setObjectName(QStringLiteral("SingleLineDisplay"));
     model_ = new ReferenceListModel(this);
+    model_->Attach(&document_.File());
     delegate_ = new ReferenceLineDelegate(this);
     delegate_->SetSearchHits(&services_.Program().Hits());
     list_->setModel(model_);
@@ -356,10 +364,11 @@ Outcome RefWinForm::OpenFile(const std::string& name) {
         services_.Status().ShowText({});
         return opened;
     }
-    model_->Attach(&document_.File(), document_.Options().JournalCheck());
+    // The document took its rows anew (RowsChanged) while the list was hidden, which nothing read.
+    model_->SetFormalCheck(document_.Options().JournalCheck());
     list_->show();
     RestyleWindow();
-    Reshow();
+    FollowList();
     return Outcome::Ok();
 }
 
@@ -692,7 +701,8 @@ void RefWinForm::Redisplay(bool listFollow) {
     } else {
         ShowDetail();
     }
-    if (listFollow && view_ != SingleReference) {
+    // A hidden list is laid out (all its rows) only when it shows; it follows then.
+    if (listFollow && view_ != SingleReference && list_->isVisible()) {
         FollowList();
     }
 }

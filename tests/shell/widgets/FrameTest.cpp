@@ -6,6 +6,7 @@
 #include "MainFormTestSupport.h"
 #include "RefWinTestSupport.h"
 #include "search/widgets/ReferenceListModel.h"
+#include "settings/FontSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/widgets/LanguageSwitch.h"
 #include "shell/widgets/CommandTable.h"
@@ -171,6 +172,24 @@ TEST_F(FrameTest, TheLanguageSwitchRetranslatesOpenWindows) {
     SwitchInterfaceLanguage();
     EXPECT_EQ(file->title(), QStringLiteral("&File"));
     EXPECT_EQ(tag->text(), QStringLiteral("Tag"));
+}
+
+// A change of fonts and colours reaches every open window at once.
+TEST_F(FrameTest, AStyleChangeRestylesOpenWindows) {
+    MainForm form;
+    form.show();
+    form.OpenFileCommand(refs_);
+    RefWinForm* w = form.ActiveRefWin();
+    ASSERT_NE(w, nullptr);
+    auto* header = w->findChild<QWidget*>(QStringLiteral("RTF_Header"));
+    SettingsStore store;
+    FontSpec font;
+    font.size = 23;
+    ASSERT_TRUE(WriteFont(store, 1, font).ok());
+    ASSERT_TRUE(WriteBackground(store, 1, 0x00FFFF).ok()); // yellow, stored blue-green-red
+    EXPECT_NE(header->palette().color(QPalette::Base), QColor(Qt::yellow));
+    form.Program().StyleWasChanged();
+    EXPECT_EQ(header->palette().color(QPalette::Base), QColor(Qt::yellow));
 }
 
 // The store cannot be written (its folder is a file): the user reads so on the status line.
