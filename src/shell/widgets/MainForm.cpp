@@ -47,6 +47,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -67,6 +69,45 @@ constexpr int kToolsListPage = 6;
 constexpr int kToolsDocumentPage = 7;
 // A separator in a menu's list of commands.
 constexpr auto kSeparator = static_cast<Command>(-1);
+
+// A window's full title, which its title bar shows shortened when it is narrow.
+const char* const kFullTitleProperty = "citavoxFullTitle";
+
+QString FullTitle(const QMdiSubWindow& sub) {
+    return sub.property(kFullTitleProperty).toString();
+}
+
+// `text` cut after its last word that leaves room for "…"; a first word too long for the room is
+// cut where the room ends.
+QString ElideAtWord(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) {
+        return text;
+    }
+    const QString ellipsis(QChar(0x2026));
+    QString shown = text;
+    while (shown.contains(QLatin1Char(' '))) {
+        shown = shown.left(shown.lastIndexOf(QLatin1Char(' '))).trimmed();
+        if (metrics.horizontalAdvance(shown + ellipsis) <= width) {
+            return shown + ellipsis;
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+// The title as the window's title bar has room for it.
+void FitTitle(QMdiSubWindow& sub) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&sub);
+    bar.titleBarFlags = sub.windowFlags();
+    bar.subControls = QStyle::SC_All;
+    bar.rect =
+        QRect(0, 0, sub.width(), sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &sub));
+    const int room = sub.style()
+                         ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &sub)
+                         .width();
+    sub.setWindowTitle(ElideAtWord(
+        FullTitle(sub), QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")), room));
+}
 
 bool FileExists(const std::string& name) {
     return QFileInfo(FromUtf8(name)).isFile();
@@ -490,8 +531,10 @@ RefWinForm* MainForm::OpenNewWindow(const std::string& file, int position) {
     QMdiSubWindow* sub = area_->addSubWindow(window);
     const QFileInfo info(FromUtf8(file));
     // The name first and the folder after it, so that a cut title still names the file.
-    sub->setWindowTitle(UiText(msg::Desktop::WindowTitle, PathArgument(info.fileName()),
-                               PathArgument(info.absolutePath())));
+    sub->setProperty(kFullTitleProperty,
+                     UiText(msg::Desktop::WindowTitle, PathArgument(info.fileName()),
+                            PathArgument(info.absolutePath())));
+    FitTitle(*sub);
     sub->setWindowIcon(ProgramIcon(IconKind::Application));
     if (Outcome opened = window->OpenFile(file); !opened) {
         sub->close();
@@ -752,10 +795,12 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
-        if (sub != nullptr && !sub->isMinimized() && sub->isVisible() &&
-            qobject_cast<RefWinForm*>(sub->widget()) != nullptr) {
-            placedChild_ = sub;
-            childPlaceTimer_.start();
+        if (sub != nullptr && qobject_cast<RefWinForm*>(sub->widget()) != nullptr) {
+            FitTitle(*sub);
+            if (!sub->isMinimized() && sub->isVisible()) {
+                placedChild_ = sub;
+                childPlaceTimer_.start();
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -904,8 +949,7 @@ void MainForm::FillWindowList() {
     windowListActions_.push_back(windowMenu_->addSeparator());
     int k = 1;
     for (QMdiSubWindow* sub : subs) {
-        QAction* a =
-            windowMenu_->addAction(QStringLiteral("&%1 %2").arg(k++).arg(sub->windowTitle()));
+        QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(k++).arg(FullTitle(*sub)));
         a->setCheckable(true);
         a->setChecked(sub == area_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sub] {

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace cvx {
@@ -344,6 +345,31 @@ TEST_F(MainFormTest, NewWindowsOpenInsideTheVisibleArea) {
     for (QMdiSubWindow* sub : form.findChild<QMdiArea*>()->subWindowList()) {
         EXPECT_TRUE(visible.contains(sub->geometry())) << sub->windowTitle().toStdString();
     }
+}
+
+// A title longer than its window's title bar ends with "…" after a whole word; the Window menu
+// names the window in full.
+TEST_F(MainFormTest, LongTitlesEndInAnEllipsisAfterAWholeWord) {
+    const std::string folder = dir_.Path().string() + "/a folder with a rather long name indeed";
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/references of the long review.ref";
+    std::filesystem::copy_file(refs_, file);
+    MainForm form;
+    form.resize(900, 700);
+    form.show();
+    form.OpenFileCommand(file);
+    QMdiSubWindow* sub = form.findChild<QMdiArea*>()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->resize(330, 300);
+    const QString title = sub->windowTitle();
+    ASSERT_TRUE(title.endsWith(QChar(0x2026))) << title.toStdString();
+    const QString shown = title.chopped(1);
+    const QString full = QStringLiteral("references of the long review.ref   (") +
+                         QString::fromStdString(folder) + QStringLiteral(")");
+    EXPECT_TRUE(full.startsWith(shown)) << title.toStdString();
+    EXPECT_EQ(full.at(shown.size()), QLatin1Char(' ')) << title.toStdString();
+    sub->resize(880, 300);
+    EXPECT_EQ(sub->windowTitle(), full);
 }
 
 // The main window's place is stored once the user has left it, not at every step of a drag.
