@@ -129,6 +129,7 @@ MainForm::MainForm(QWidget* parent)
     area_->setObjectName(QStringLiteral("ClientArea"));
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(area_);
     status_ = new StatusLine(this);
     statusBar()->addWidget(status_, 1);
@@ -381,6 +382,9 @@ void MainForm::Retranslate() {
 void MainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         Retranslate();
+    } else if (event->type() == QEvent::PaletteChange) {
+        // The workspace is a fixed gray unless told otherwise; a dark palette must darken it too.
+        area_->setBackground(palette().brush(QPalette::Dark));
     }
     QMainWindow::changeEvent(event);
 }

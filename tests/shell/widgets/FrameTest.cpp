@@ -302,6 +302,17 @@ TEST_F(FrameTest, TheEmptyMainWindowShowsWhatToDoFirst) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Citavox"));
 }
 
+// The workspace behind the windows follows the palette, so a dark desktop gets no bright slab.
+TEST_F(FrameTest, TheWorkspaceFollowsADarkPalette) {
+    MainForm form;
+    auto* area = form.findChild<QMdiArea*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(area, nullptr);
+    QPalette dark = form.palette();
+    dark.setColor(QPalette::Dark, QColor(20, 20, 24));
+    form.setPalette(dark);
+    EXPECT_EQ(area->background().color(), QColor(20, 20, 24));
+}
+
 // What another program asks of the tools window is kept for it and the user told.
 TEST_F(FrameTest, ToolsWindowRequestsAreNotDroppedWithoutAWord) {
     MainForm form;
