@@ -6,6 +6,7 @@
 #include "text/HelpTopics.h"
 #include "text/widgets/DialogButtons.h"
 #include "text/widgets/DialogSeams.h"
+#include "text/widgets/Headings.h"
 #include "text/widgets/Icons.h"
 #include "text/widgets/QtText.h"
 
@@ -122,9 +123,7 @@ IndexFileDlg::IndexFileDlg(QWidget* parent) : QDialog(parent) {
     for (std::size_t h = 0; h < headings.size(); ++h) {
         auto* heading = new QLabel(UiText(headings[h].first), this);
         heading->setToolTip(headings[h].second);
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
+        MakeHeading(*heading);
         fieldGrid->addWidget(heading, 0, static_cast<int>(h));
         rows[h] = 1;
     }

@@ -77,12 +77,7 @@ bool ReferenceListView::AcceptsDrop(const QMimeData* mime) const {
 }
 
 void ReferenceListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (AcceptsDrop(event->mimeData())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    dragMoveEvent(event);
 }
 
 void ReferenceListView::dragMoveEvent(QDragMoveEvent* event) {

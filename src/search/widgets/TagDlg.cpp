@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "text/HelpTopics.h"
 #include "text/widgets/DialogButtons.h"
+#include "text/widgets/Headings.h"
 #include "text/widgets/HelpViewer.h"
 #include "text/widgets/QtText.h"
 
@@ -270,11 +271,8 @@ void TagDlg::BuildOperatorLabels(QWidget* panel) {
     auto* connectives = new QLabel(UiText(msg::SearchDialog::ConnectivesHeading), panel);
     heading_ = new QLabel(panel);
     heading_->setObjectName(QStringLiteral("TEXT_AvailableOperators"));
-    for (QLabel* title : {connectives, heading_}) {
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-    }
+    MakeHeading(*connectives);
+    MakeHeading(*heading_);
     grid->addWidget(connectives, 0, 0);
     grid->addWidget(heading_, 0, 1, 1, 2);
     int leftRow = 1;

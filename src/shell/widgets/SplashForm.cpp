@@ -3,6 +3,7 @@
 #include "text/HelpTopics.h"
 #include "text/ProgramVersion.h"
 #include "text/widgets/DialogButtons.h"
+#include "text/widgets/Headings.h"
 #include "text/widgets/Icons.h"
 #include "text/widgets/QtText.h"
 
@@ -24,13 +25,10 @@ SplashForm::SplashForm(Mode mode, QWidget* parent) : QDialog(parent) {
     icon->setPixmap(ProgramIcon(IconKind::Application).pixmap(64, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    auto* name = new QLabel(QStringLiteral("Citavox"), this);
-    QFont big = name->font();
-    big.setPointSizeF(big.pointSizeF() * 2);
-    big.setBold(true);
-    name->setFont(big);
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
+    auto* programName = new QLabel(QStringLiteral("Citavox"), this);
+    MakeHeading(*programName, 2);
+    programName->setAlignment(Qt::AlignCenter);
+    layout->addWidget(programName);
 
     // The versions of this build: the program and its import library are built together.
     const std::string version(ProgramVersion());

@@ -1,5 +1,6 @@
 #include "shell/widgets/StartPanel.h"
 
+#include "text/widgets/Headings.h"
 #include "text/widgets/QtText.h"
 
 #include <QAction>
@@ -22,10 +23,7 @@ StartPanel::StartPanel(QAction* open, QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(24, 20, 24, 20);
     heading_ = new QLabel(this);
     heading_->setObjectName(QStringLiteral("L_StartHeading"));
-    QFont big = heading_->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    heading_->setFont(big);
+    MakeHeading(*heading_, 1.5);
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("L_StartHint"));
     hint_->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "text/ShippedData.h"
 #include "text/widgets/DialogButtons.h"
 #include "text/widgets/DialogSeams.h"
+#include "text/widgets/Headings.h"
 #include "text/widgets/QtText.h"
 
 #include <QApplication>
@@ -31,10 +32,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         title_ = new QLabel(this);
         title_->setObjectName(QStringLiteral("L_HelpTopic"));
-        QFont big = title_->font();
-        big.setPointSizeF(big.pointSizeF() * 1.4);
-        big.setBold(true);
-        title_->setFont(big);
+        MakeHeading(*title_, 1.4);
         note_ = new QLabel(this);
         note_->setObjectName(QStringLiteral("L_HelpNote"));
         note_->setWordWrap(true);

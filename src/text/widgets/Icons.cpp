@@ -6,8 +6,10 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPolygonF>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace cvx {
 
@@ -25,17 +27,16 @@ void DrawShape(QPainter& p, IconKind kind, const QColor& ink, double side) {
             p.drawLine(QPointF(left, top + i * step), QPointF(right, top + i * step));
         }
     };
+    // A closed shape through `corners`, filled with `fill`.
+    auto filled = [&](std::initializer_list<QPointF> corners, const QColor& fill) {
+        p.setBrush(fill);
+        p.drawPolygon(QPolygonF(QList<QPointF>(corners)));
+        p.setBrush(Qt::NoBrush);
+    };
     auto arrow = [&](bool forward, double centre) {
-        QPainterPath path;
         const double tip = forward ? centre + 0.22 : centre - 0.22;
         const double back = forward ? centre - 0.18 : centre + 0.18;
-        path.moveTo(back, 0.22);
-        path.lineTo(tip, 0.5);
-        path.lineTo(back, 0.78);
-        path.closeSubpath();
-        p.setBrush(ink);
-        p.drawPath(path);
-        p.setBrush(Qt::NoBrush);
+        filled({{back, 0.22}, {tip, 0.5}, {back, 0.78}}, ink);
     };
     auto tag = [&](double x, double y) {
         p.setPen(Qt::NoPen);
@@ -72,19 +73,10 @@ void DrawShape(QPainter& p, IconKind kind, const QColor& ink, double side) {
         break;
     }
     case IconKind::OpenFile:
-    case IconKind::Browse: {
-        QPainterPath folder;
-        folder.moveTo(0.08, 0.25);
-        folder.lineTo(0.4, 0.25);
-        folder.lineTo(0.48, 0.35);
-        folder.lineTo(0.92, 0.35);
-        folder.lineTo(0.92, 0.82);
-        folder.lineTo(0.08, 0.82);
-        folder.closeSubpath();
-        p.setBrush(QColor(0xF0, 0xC8, 0x60));
-        p.drawPath(folder);
+    case IconKind::Browse:
+        filled({{0.08, 0.25}, {0.4, 0.25}, {0.48, 0.35}, {0.92, 0.35}, {0.92, 0.82}, {0.08, 0.82}},
+               QColor(0xF0, 0xC8, 0x60));
         break;
-    }
     case IconKind::ViewCombined:
         p.drawRect(QRectF(0.1, 0.15, 0.8, 0.7));
         p.drawLine(QPointF(0.42, 0.15), QPointF(0.42, 0.85));
@@ -140,15 +132,7 @@ void DrawShape(QPainter& p, IconKind kind, const QColor& ink, double side) {
         break;
     case IconKind::Tag: {
         // A luggage tag: a pointed label with its hole.
-        QPainterPath label;
-        label.moveTo(0.1, 0.5);
-        label.lineTo(0.35, 0.2);
-        label.lineTo(0.9, 0.2);
-        label.lineTo(0.9, 0.8);
-        label.lineTo(0.35, 0.8);
-        label.closeSubpath();
-        p.setBrush(kTagRed);
-        p.drawPath(label);
+        filled({{0.1, 0.5}, {0.35, 0.2}, {0.9, 0.2}, {0.9, 0.8}, {0.35, 0.8}}, kTagRed);
         p.setBrush(QApplication::palette().color(QPalette::Base));
         p.drawEllipse(QPointF(0.36, 0.5), 0.07, 0.07);
         p.setBrush(Qt::NoBrush);

@@ -36,6 +36,7 @@ namespace {
 
 using test::CommandOf;
 using test::RunCommand;
+using test::ShowWith;
 using test::WaitFor;
 
 // Holds the reads of worker threads until released, so that a test can act while a build runs.
@@ -157,9 +158,7 @@ TEST_F(BackgroundOperationsTest, AnAbortButtonAsksAndStopsItsLane) {
 TEST_F(BackgroundOperationsTest, AFourthOperationIsRefused) {
     const std::string refs = dir_.Write("refs.ref", test::NumberedFile(20));
     MainForm form;
-    form.show();
-    form.OpenFileCommand(refs);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs);
     ASSERT_NE(w, nullptr);
     for (const char* lane : {"Panel4Msg_B", "Panel4Msg_C", "Panel4Msg_D"}) {
         ASSERT_TRUE(form.Status().Run(UntilAborted(msg::Threads::Listing)));
@@ -196,9 +195,7 @@ TEST_F(BackgroundOperationsTest, TheQueueIndexesEveryMemberOfAGroup) {
     MainForm form;
     const HeldFileSystem::ReleaseOnExit release{gate_};
     form.SetJobFileSystem(gate_);
-    form.show();
-    form.OpenFileCommand(b);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, b);
     ASSERT_NE(w, nullptr);
     onModal = [](QDialog& d) {
         auto* groups = d.findChild<QComboBox*>(QStringLiteral("CB_FileGroups"));
@@ -239,9 +236,7 @@ TEST_F(BackgroundOperationsTest, AnAbortedBuildKeepsTheIndexTheFileHad) {
     MainForm form;
     const HeldFileSystem::ReleaseOnExit release{gate_};
     form.SetJobFileSystem(gate_);
-    form.show();
-    form.OpenFileCommand(refs);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs);
     ASSERT_NE(w, nullptr);
     onModal = [](QDialog& d) {
         EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("RB_IndexCurFile"))->isChecked());
@@ -281,9 +276,7 @@ std::string FileWithFaultyYears() {
 TEST_F(BackgroundOperationsTest, TheStructureCheckTagsTheFaultyReferences) {
     const std::string refs = dir_.Write("check.ref", FileWithFaultyYears());
     MainForm form;
-    form.show();
-    form.OpenFileCommand(refs);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs);
     ASSERT_NE(w, nullptr);
     w->TagByNumbers("1", true, true);
 

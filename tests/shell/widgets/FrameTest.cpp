@@ -38,6 +38,7 @@ namespace {
 
 using test::CommandOf;
 using test::RunCommand;
+using test::ShowWith;
 
 class FrameTest : public test::GuiTest {
 protected:
@@ -150,9 +151,7 @@ TEST_F(FrameTest, TheHelpViewerShowsTheTopicsTitle) {
 
 TEST_F(FrameTest, TheLanguageSwitchRetranslatesOpenWindows) {
     MainForm form;
-    form.show();
-    form.OpenFileCommand(refs_);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs_);
     ASSERT_NE(w, nullptr);
     auto* file = form.findChild<QMenu*>(QStringLiteral("File1"));
     auto* tag = w->findChild<QCheckBox*>(QStringLiteral("CheckBox_TAG"));
@@ -177,9 +176,7 @@ TEST_F(FrameTest, TheLanguageSwitchRetranslatesOpenWindows) {
 // A change of fonts and colours reaches every open window at once.
 TEST_F(FrameTest, AStyleChangeRestylesOpenWindows) {
     MainForm form;
-    form.show();
-    form.OpenFileCommand(refs_);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs_);
     ASSERT_NE(w, nullptr);
     auto* header = w->findChild<QWidget*>(QStringLiteral("RTF_Header"));
     SettingsStore store;
@@ -216,9 +213,7 @@ TEST_F(FrameTest, ScreenReadersHearNumbersTagsStatusesAndNames) {
                        test::JournalBlock("C", "Cole, M.", "Three.", "2003 (1) pp 3-4", "Cell") +
                        test::JournalBlock("D", "Dunn, P.", "Four.", "2005 (2) pp 7-8", "Science"));
     MainForm form;
-    form.show();
-    form.OpenFileCommand(file);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, file);
     ASSERT_NE(w, nullptr);
     w->TagByNumbers("3", true, true);
     auto* list = w->findChild<QListView*>(QStringLiteral("SingleLineDisplay"));

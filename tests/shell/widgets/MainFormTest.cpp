@@ -36,6 +36,7 @@
 namespace cvx {
 namespace {
 
+using test::ShowWith;
 using test::WaitFor;
 
 class MainFormTest : public test::GuiTest {
@@ -156,9 +157,7 @@ TEST_F(MainFormTest, CommandsFollowTheActiveWindowAndItsTags) {
 
 TEST_F(MainFormTest, StepsTagsByNumbersAndChangesViewsFromTheKeyboard) {
     MainForm form;
-    form.show();
-    form.OpenFileCommand(refs_);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs_);
     ASSERT_NE(w, nullptr);
     // Shortcuts reach the active window only.
     form.activateWindow();
@@ -388,9 +387,7 @@ TEST_F(MainFormTest, TheMainWindowsPlaceIsStoredWhenTheDragEnds) {
 // file's own order; the window then shows the order chosen.
 TEST_F(MainFormTest, AnOrderNotSortedYetIsSortedOnDemand) {
     MainForm form;
-    form.show();
-    form.OpenFileCommand(refs_);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs_);
     auto* box = form.findChild<QComboBox*>(QStringLiteral("CB_DisplayOrder"));
     box->activated(static_cast<int>(DisplayOrder::YearDescending));
     EXPECT_TRUE(w->Busy());
@@ -517,9 +514,7 @@ TEST_F(MainFormTest, ReferenceWindowsTakeAndKeepTheirStoredSize) {
 // menu's, and they run the menu's command.
 TEST_F(MainFormTest, ThePopupMenuShowsTheMenusOwnCommands) {
     MainForm form;
-    form.show();
-    form.OpenFileCommand(refs_);
-    RefWinForm* w = form.ActiveRefWin();
+    RefWinForm* w = ShowWith(form, refs_);
     ASSERT_NE(w, nullptr);
     auto* popup = w->findChild<QMenu*>(QStringLiteral("RefWinPopupMenu"));
     ASSERT_NE(popup, nullptr);

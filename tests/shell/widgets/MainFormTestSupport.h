@@ -1,10 +1,13 @@
 #pragma once
-// What the main-window tests share: the main window's commands by their names.
+// What the main-window tests share: the main window's commands by their names, a window opened.
 
 #include "shell/widgets/MainForm.h"
+#include "shell/widgets/RefWinForm.h"
 #include "support/widgets/GuiTest.h"
 
 #include <QAction>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,14 @@ inline void RunCommand(MainForm& form, const char* name) {
     ASSERT_NE(a, nullptr);
     ASSERT_TRUE(a->isEnabled()) << name;
     a->trigger();
+}
+
+// Shows the main window with one reference file open; the file's window, or null if it did not
+// open.
+inline RefWinForm* ShowWith(MainForm& form, const std::string& file) {
+    form.show();
+    form.OpenFileCommand(file);
+    return form.ActiveRefWin();
 }
 
 } // namespace cvx::test
