@@ -5,9 +5,8 @@
 // window that receives references is disabled while they are written).
 
 #include <string>
-#include <vector>
 
-class QAction;
+class QMenu;
 
 namespace cvx {
 
@@ -26,9 +25,8 @@ public:
     virtual TagDlg& SearchDialog() = 0;
     // The reference window that shows a file; null when none does.
     virtual RefWinForm* WindowOfFile(const std::string& name) = 0;
-    // The commands of the displays' popup menu, the main window's own actions; a null entry
-    // stands for a separator.
-    virtual std::vector<QAction*> PopupCommands() = 0;
+    // Fills the displays' popup menu with items that run the main window's commands.
+    virtual void FillPopupMenu(QMenu& menu) = 0;
 };
 
 } // namespace cvx
