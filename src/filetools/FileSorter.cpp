@@ -26,28 +26,21 @@ struct OutputEntry {
     bool marked = false;
 };
 
-// Sorts the table and applies the duplicate rule; false when aborted. The file's own order is
-// searched for duplicates in the author order and then put back into file order.
+// Sorts the table and applies the duplicate rule; false when aborted.
 bool SortedSequence(const SortTable& table, const SortRequest& request, DuplicateTest test,
                     Progress& progress, std::vector<OutputEntry>& output, int& duplicates) {
-    const bool original = request.order == DisplayOrder::Original;
     std::vector<std::int32_t> sorted;
-    if (!table.Sort(original ? DisplayOrder::AuthorYear : request.order, &progress, {}, sorted)) {
+    if (!table.Sort(request.order, &progress, {}, sorted)) {
         return false;
     }
+    const std::vector<bool> marks = table.Duplicates(sorted, request.order, test);
     output.clear();
     duplicates = 0;
     for (std::size_t k = 0; k < sorted.size(); ++k) {
-        const bool duplicate = k > 0 && table.Duplicate(sorted[k - 1], sorted[k], test);
-        duplicates += duplicate ? 1 : 0;
-        if (!duplicate || request.keepDuplicates) {
-            output.push_back({sorted[k], duplicate});
+        duplicates += marks[k] ? 1 : 0;
+        if (!marks[k] || request.keepDuplicates) {
+            output.push_back({sorted[k], marks[k]});
         }
-    }
-    if (original) {
-        std::sort(output.begin(), output.end(), [](const OutputEntry& a, const OutputEntry& b) {
-            return a.position < b.position;
-        });
     }
     return true;
 }

@@ -40,7 +40,7 @@ struct SortReport {
     int duplicates = 0;   // suspected duplicates: dropped, or kept with the marker
     int deleted = 0;      // deleted references, which are not written
     // References that could not be parsed (numbers from 1, file order): they are written as they
-    // were stored and never count as duplicates.
+    // were stored, and are duplicates only of references of the same text.
     std::vector<int> unparsed;
 };
 

@@ -2,6 +2,7 @@
 
 #include "journals/JournalLookup.h"
 #include "text/AuthorNames.h"
+#include "text/CaseMapping.h"
 #include "text/StringPrimitives.h"
 
 #include <algorithm>
@@ -303,6 +304,23 @@ ParsedReference ParseReference(std::string_view block, bool check, const FormalC
         result.suspect = true;
     }
     return result;
+}
+
+std::string ComparedProperText(std::string_view block) {
+    const std::string proper = SplitReferenceText(block).proper;
+    std::string text;
+    text.reserve(proper.size());
+    for (const char c : proper) {
+        if (!IsBlank(c)) {
+            text += c;
+        } else if (!text.empty() && text.back() != ' ') {
+            text += ' ';
+        }
+    }
+    if (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return UpperText(text);
 }
 
 std::string ComposeReferenceText(const TRefArrData& data) {

@@ -2,7 +2,9 @@
 
 #include "refstore/RefArrData.h"
 #include "refstore/ReferenceReader.h"
+#include "text/Catalogue.h"
 #include "text/Progress.h"
+#include "text/StringPrimitives.h"
 #include "text/WorkShares.h"
 #include "text/WorkerPool.h"
 
@@ -46,6 +48,8 @@ Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& i
     std::atomic<bool> failed{false};
     std::vector<Outcome> results(threads);
     WorkerPool pool(threads - 1);
+    const std::string marker = TrimBlanks(Message(msg::VoxSort::DuplicateMark));
+    const auto markerLine = static_cast<int>(Message(msg::VoxSort::DuplicateMark).size() + 2);
 
     // Each thread reads one contiguous share of the scope with its own read-ahead; the first one
     // reports the progress of all of them.
@@ -69,8 +73,13 @@ Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& i
                 }
                 ParsedReference parsed = ParseReference(bytes, false);
                 row.ruined = parsed.ruined;
-                row.record = MakeSortRecord(parsed.data, index, static_cast<int>(bytes.size()),
-                                            journals, collation);
+                const bool marked = StartsWith(parsed.data[FieldIndex::Comments], marker);
+                row.record = MakeSortRecord(
+                    parsed.data, index, static_cast<int>(bytes.size()) - (marked ? markerLine : 0),
+                    journals, collation);
+                if (row.ruined) {
+                    row.text = ComparedProperText(bytes);
+                }
             }
             if ((i - begin + 1) % kReportEvery == 0) {
                 const std::size_t all = done.fetch_add(kReportEvery) + kReportEvery;
@@ -240,13 +249,107 @@ bool SortTable::Sort(DisplayOrder order, Progress* progress, ProgressSpan span,
     return true;
 }
 
-bool SortTable::Duplicate(std::int32_t earlier, std::int32_t later, DuplicateTest test) const {
-    const Row& a = rows_[static_cast<std::size_t>(earlier)];
-    const Row& b = rows_[static_cast<std::size_t>(later)];
-    if (a.deleted || a.ruined || b.deleted || b.ruined) {
-        return false;
+namespace {
+
+// The places of a sorted sequence that hold alike references.
+using Group = std::vector<std::size_t>;
+
+// Marks every place of a group but the one kept: the longest block, the first on a tie.
+void MarkGroup(const SortTable& table, const std::vector<std::int32_t>& sorted, const Group& group,
+               std::vector<bool>& marks) {
+    if (group.size() < 2) {
+        return;
     }
-    return SuspectedDuplicate(a.record, b.record, test, collation_);
+    std::size_t kept = group.front();
+    for (const std::size_t k : group) {
+        if (table[sorted[k]].record.length > table[sorted[kept]].record.length ||
+            (table[sorted[k]].record.length == table[sorted[kept]].record.length && k < kept)) {
+            kept = k;
+        }
+    }
+    for (const std::size_t k : group) {
+        marks[k] = k != kept;
+    }
+}
+
+} // namespace
+
+std::vector<bool> SortTable::Duplicates(const std::vector<std::int32_t>& sorted, DisplayOrder order,
+                                        DuplicateTest test) const {
+    const std::size_t n = sorted.size();
+    std::vector<bool> marks(n, false);
+    const auto rowAt = [&](std::size_t k) -> const Row& { return rows_[sorted[k]]; };
+    // Rows judged by their keys: parsed, present, with a number that tells them apart.
+    const auto keyed = [&](const Row& r) {
+        return !r.deleted && !r.ruined &&
+               (r.record.year != 0 || r.record.volume != 0 || r.record.pageFirst != 0);
+    };
+    const auto alike = [&](const Row& a, const Row& b) {
+        return a.ruined ? b.ruined && a.text == b.text
+                        : keyed(a) && keyed(b) &&
+                              SuspectedDuplicate(a.record, b.record, test, collation_);
+    };
+    Group group;
+    if (order == DisplayOrder::Original) {
+        // Neighbours in the file, deleted references left out as they are from the output.
+        for (std::size_t k = 0; k < n; ++k) {
+            if (rowAt(k).deleted) {
+                continue;
+            }
+            if (!group.empty() && !alike(rowAt(group.front()), rowAt(k))) {
+                MarkGroup(*this, sorted, group, marks);
+                group.clear();
+            }
+            group.push_back(k);
+        }
+        MarkGroup(*this, sorted, group, marks);
+        return marks;
+    }
+
+    // References that could not be parsed, by their text.
+    std::vector<std::size_t> ruined;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (rowAt(k).ruined && !rowAt(k).deleted) {
+            ruined.push_back(k);
+        }
+    }
+    std::stable_sort(ruined.begin(), ruined.end(),
+                     [&](std::size_t a, std::size_t b) { return rowAt(a).text < rowAt(b).text; });
+    for (std::size_t i = 0; i < ruined.size(); ++i) {
+        if (i > 0 && rowAt(ruined[i]).text != rowAt(group.front()).text) {
+            MarkGroup(*this, sorted, group, marks);
+            group.clear();
+        }
+        group.push_back(ruined[i]);
+    }
+    MarkGroup(*this, sorted, group, marks);
+    group.clear();
+
+    // The others by their keys: in runs where the order puts alike references together,
+    // otherwise brought together by a sort on the keys of the rule.
+    std::vector<std::size_t> places;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (keyed(rowAt(k))) {
+            places.push_back(k);
+        }
+    }
+    if (!OrderGroupsDuplicates(order, test)) {
+        std::vector<std::string> keys(n);
+        for (const std::size_t k : places) {
+            AppendDuplicateKey(rowAt(k).record, test, collation_, keys[k]);
+        }
+        std::stable_sort(places.begin(), places.end(),
+                         [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    }
+    for (const std::size_t k : places) {
+        if (!group.empty() && !alike(rowAt(group.front()), rowAt(k))) {
+            MarkGroup(*this, sorted, group, marks);
+            group.clear();
+        }
+        group.push_back(k);
+    }
+    MarkGroup(*this, sorted, group, marks);
+    return marks;
 }
 
 } // namespace cvx

@@ -10,6 +10,7 @@
 #include "text/Outcome.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace cvx {
@@ -34,11 +35,13 @@ public:
         TSortRec record;
         bool deleted = false; // a deleted reference
         bool ruined = false;  // its text could not be split into its fields
+        std::string text;     // ruined: its reference proper as it is compared
     };
 
     // Reads the rows of the references `indices` (absolute, in the order given) of `reader`, keys
-    // made with `journals` (may be null) and `collation`. Reports the share read in `span` and
-    // stops with an Aborted outcome when asked to.
+    // made with `journals` (may be null) and `collation`. A block's length leaves out the
+    // duplicate marker line, which a sort that kept a twin added and which tells nothing of the
+    // reference. Reports the share read in `span` and stops with an Aborted outcome when asked to.
     Outcome Read(const ReferenceReader& reader, const std::vector<int>& indices,
                  const JournalLookup* journals, Collation collation, Progress* progress,
                  ProgressSpan span);
@@ -56,9 +59,15 @@ public:
     bool Sort(DisplayOrder order, Progress* progress, ProgressSpan span,
               std::vector<std::int32_t>& positions, bool deletedLast = false) const;
 
-    // True when the row at `later` is a suspected duplicate of the row at `earlier` (deleted and
-    // ruined references never are, nor have one).
-    bool Duplicate(std::int32_t earlier, std::int32_t later, DuplicateTest test) const;
+    // The suspected duplicates of `sorted`, a sequence of positions in `order`: for each place of
+    // the sequence, whether its reference is a duplicate of another that is kept. References are
+    // alike by the duplicate rule (SuspectedDuplicate with `test`), those that could not be
+    // parsed by their text (ComparedProperText); deleted ones never are. In the original order
+    // only neighbours are compared; in the others every group of alike references is found
+    // wherever the order puts them. Of each group the reference with the longest block is kept,
+    // the first in the sequence on a tie.
+    std::vector<bool> Duplicates(const std::vector<std::int32_t>& sorted, DisplayOrder order,
+                                 DuplicateTest test) const;
 
 private:
     std::vector<Row> rows_;

@@ -83,15 +83,18 @@ TEST(FileSorter, OrdersDropDuplicatesAndCarryUnparsedReferences) {
         DisplayOrder order;
         bool keep;
         std::vector<std::string> ids;
+        int duplicates = 1;
     };
     // The unparsed reference sorts by what could be read of it (its author, no year). Of two
-    // duplicates the longer block comes first; the other is dropped or marked.
+    // duplicates the longer block comes first; the other is dropped or marked. In the file's own
+    // order the two are no neighbours, so neither is a duplicate there.
     const Case cases[] = {
         {DisplayOrder::AuthorYear, false, {"Adams99", "Brown05", "Broken", "Smith01b"}},
         {DisplayOrder::YearAscending, false, {"Broken", "Adams99", "Smith01b", "Brown05"}},
         {DisplayOrder::YearDescending, false, {"Brown05", "Smith01b", "Adams99", "Broken"}},
-        {DisplayOrder::Original, false, {"Adams99", "Broken", "Smith01b", "Brown05"}},
-        {DisplayOrder::Original, true, {"Smith01", "Adams99", "Broken", "Smith01b", "Brown05"}},
+        {DisplayOrder::JournalYear, true, {"Broken", "Brown05", "Smith01b", "Smith01", "Adams99"}},
+        {DisplayOrder::Original, false, {"Smith01", "Adams99", "Broken", "Smith01b", "Brown05"}, 0},
+        {DisplayOrder::Original, true, {"Smith01", "Adams99", "Broken", "Smith01b", "Brown05"}, 0},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -102,7 +105,7 @@ TEST(FileSorter, OrdersDropDuplicatesAndCarryUnparsedReferences) {
         ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
         const std::string sorted = ReadBytes(out);
         EXPECT_EQ(Ids(sorted), c.ids) << static_cast<int>(c.order) << " keep " << c.keep;
-        EXPECT_EQ(r.duplicates, 1);
+        EXPECT_EQ(r.duplicates, c.duplicates);
         EXPECT_EQ(r.deleted, 1);
         EXPECT_EQ(r.written, static_cast<int>(c.ids.size()));
         EXPECT_EQ(r.unparsed, std::vector<int>{3});
@@ -115,7 +118,7 @@ TEST(FileSorter, OrdersDropDuplicatesAndCarryUnparsedReferences) {
              at = sorted.find("DUPLICATE", at + 1)) {
             ++marks;
         }
-        EXPECT_EQ(marks, c.keep ? 1U : 0U);
+        EXPECT_EQ(marks, c.keep ? static_cast<std::size_t>(c.duplicates) : 0U);
         EXPECT_EQ(ReadBytes(in), Fixture()) << "the source is left alone";
     }
 }
