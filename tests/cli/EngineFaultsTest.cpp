@@ -64,6 +64,22 @@ Step Cli(std::vector<std::string> args) {
     return step;
 }
 
+Step Meanwhile(Change change) {
+    Step step;
+    step.change = std::move(change);
+    return step;
+}
+
+struct Case {
+    std::string why;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.why;
+}
+
 // A chapter without its publisher line (only the city is left): it cannot be parsed.
 const std::string kRuinedChapter = " Id\r\n Smith, J.\r\n A title.\r\n 1990 pp 5-9\r\n E: Book.\r\n"
                                    " Jones, K.\r\n (Berlin)\r\n\r\n";
@@ -74,6 +90,31 @@ std::string Sorted(int written, int duplicates) {
            ", \"duplicates\": " + std::to_string(duplicates) +
            ", \"deleted\": 0, \"unparsed\": []}\n";
 }
+
+// Replaces `from` by `to` (of the same length) in the file in place and gives it back its
+// modification time, as a tool that restores times does.
+Change EditInPlace(std::string name, std::string from, std::string to) {
+    return [=](const TempDir& dir) {
+        const std::string path = dir.File(name);
+        const auto time = std::filesystem::last_write_time(path);
+        std::string bytes = ReadBytes(path);
+        bytes.replace(bytes.find(from), from.size(), to);
+        test::WriteBytes(path, bytes);
+        std::filesystem::last_write_time(path, time);
+    };
+}
+
+Change Append(std::string name, std::string text) {
+    return [=](const TempDir& dir) {
+        test::WriteBytes(dir.File(name), ReadBytes(dir.File(name)) + text);
+    };
+}
+
+const std::string kPhrases =
+    JournalBlock("P1", "Smith, P. Jones, K.", "Failure of the heart and lungs.", "1990 (1) pp 1",
+                 "Lancet") +
+    JournalBlock("P2", "Brown, J.", "Heart failure in the elderly.", "1991 (2) pp 2", "Lancet") +
+    JournalBlock("P3", "Smith, J.", "Hearts and minds.", "1992 (3) pp 3", "Lancet");
 
 const Case kCases[] = {
     {"papers in press (no year, volume or page) are no duplicates of each other",
@@ -129,6 +170,30 @@ const Case kCases[] = {
           .Prints("{\"written\": 2, \"duplicates\": 1, \"deleted\": 0, \"unparsed\": [1, 3]}\n"),
       Cli({"compare", "@new.ref", "@in.ref", "--json"})
           .Prints("{\"common\": 1, \"unique\": 0}\n")}},
+    {"an indexed search reads a phrase as the scanning search does",
+     {{"in.ref", kPhrases}},
+     {Cli({"index", "@in.ref", "--fields", "au,ti,text"}),
+      Cli({"search", "@in.ref", "TI(heart failure)", "--indexed"}).Prints("2\n"),
+      Cli({"search", "@in.ref", "TI(heart failure)"}).Prints("2\n"),
+      Cli({"search", "@in.ref", "AU(smith j)", "--indexed"}).Prints(""),
+      Cli({"search", "@in.ref", "AU(smith, p)", "--indexed"}).Prints("1\n"),
+      Cli({"search", "@in.ref", "heart failure", "--indexed"}).Prints("2\n"),
+      // A term that ends in a blank is a whole word: no "Hearts".
+      Cli({"search", "@in.ref", "TI(\"heart \")", "--indexed"}).Prints("1\n2\n"),
+      Cli({"search", "@in.ref", "TI(\"heart \")"}).Prints("1\n2\n")}},
+    {"an index is not used for a text changed in place with its old time",
+     {{"in.ref", kPhrases}},
+     {Cli({"index", "@in.ref"}), Cli({"search", "@in.ref", "minds", "--indexed"}).Prints("3\n"),
+      Meanwhile(EditInPlace("in.ref", "minds", "mines")),
+      Cli({"search", "@in.ref", "minds", "--indexed", "--tag"}).Fails("out of date")}},
+    {"an indexed search says when the file grew since its index was built",
+     {{"in.ref", kPhrases}},
+     {Cli({"index", "@in.ref"}),
+      Meanwhile(
+          Append("in.ref", JournalBlock("P4", "Nguyen, D.", "Heart.", "1993 (4) pp 4", "Lancet"))),
+      Cli({"search", "@in.ref", "heart", "--indexed"})
+          .Prints("1\n2\n3\n")
+          .Says("covers only the first 3 of its 4 references")}},
 };
 
 class EngineFaultsTest : public testing::CliTest, public ::testing::WithParamInterface<Case> {};
