@@ -194,6 +194,13 @@ const Case kCases[] = {
       Cli({"search", "@in.ref", "heart", "--indexed"})
           .Prints("1\n2\n3\n")
           .Says("covers only the first 3 of its 4 references")}},
+    {"a reference that cannot be parsed breaks only the rules of its missing fields",
+     {{"in.ref", kRuinedChapter}},
+     {Cli({"check", "@in.ref", "--scope", "year", "--json"}).Prints("{\"faulty\": []}\n"),
+      Cli({"check", "@in.ref", "--scope", "names", "--json"}).Prints("{\"faulty\": []}\n"),
+      Cli({"check", "@in.ref", "--scope", "journals", "--json"}).Prints("{\"faulty\": []}\n"),
+      Cli({"check", "@in.ref", "--scope", "source", "--json"}).Prints("{\"faulty\": [1]}\n"),
+      Cli({"check", "@in.ref", "--json"}).Prints("{\"faulty\": [1]}\n")}},
 };
 
 class EngineFaultsTest : public testing::CliTest, public ::testing::WithParamInterface<Case> {};
