@@ -116,6 +116,10 @@ const std::string kPhrases =
     JournalBlock("P2", "Brown, J.", "Heart failure in the elderly.", "1991 (2) pp 2", "Lancet") +
     JournalBlock("P3", "Smith, J.", "Hearts and minds.", "1992 (3) pp 3", "Lancet");
 
+const std::string kAmbiguousJournal =
+    JournalBlock("A1", "Smith, J.", "Ageing.", "1990 (12) pp 5-9", "Age") +
+    JournalBlock("A2", "Smith, J.", "A clinical paper.", "1991 (3) pp 7", "Clinical Science");
+
 const Case kCases[] = {
     {"papers in press (no year, volume or page) are no duplicates of each other",
      {{"in.ref", JournalBlock("P1", "Smith, J.", "Gene therapy.", "In press", "Nature") +
@@ -201,6 +205,22 @@ const Case kCases[] = {
       Cli({"check", "@in.ref", "--scope", "journals", "--json"}).Prints("{\"faulty\": []}\n"),
       Cli({"check", "@in.ref", "--scope", "source", "--json"}).Prints("{\"faulty\": [1]}\n"),
       Cli({"check", "@in.ref", "--json"}).Prints("{\"faulty\": [1]}\n")}},
+    {"the MEDLINE export names a journal by its own abbreviation or as stored",
+     {{"in.ref", kAmbiguousJournal}},
+     {Cli({"export", "@in.ref", "@out.txt", "--as", "medline"})
+          .Has("out.txt", "SO  - Age 1990;12:5-9\r\n")
+          .Has("out.txt", "TA  - Age\r\n")
+          .Has("out.txt", "SO  - Clin Sci 1991;3:7\r\n"),
+      Cli({"settings", "set", "Journal names", "Ignore database", "1"}),
+      Cli({"export", "@in.ref", "@out.txt", "--as", "medline"})
+          .Has("out.txt", "SO  - Clinical Science 1991;3:7\r\n")}},
+    {"the export header counts the references as the records number them",
+     {{"in.ref", JournalBlock("A", "Smith, J.", "One.", "1990 (1) pp 1", "Nature") +
+                     JournalBlock("B", "Jones, K.", "Two.", "1991 (2) pp 2", "Nature") +
+                     JournalBlock("C", "Brown, L.", "Three.", "1992 (3) pp 3", "Nature")}},
+     {Cli({"delete", "@in.ref", "2"}), Cli({"export", "@in.ref", "@out.ris", "--as", "ris"})
+                                           .Has("out.ris", "  |  Refs: 3\r\n")
+                                           .Has("out.ris", "M1  - Ref #3 of 3 in in.ref\r\n")}},
 };
 
 class EngineFaultsTest : public testing::CliTest, public ::testing::WithParamInterface<Case> {};
