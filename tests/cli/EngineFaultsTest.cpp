@@ -221,6 +221,16 @@ const Case kCases[] = {
      {Cli({"delete", "@in.ref", "2"}), Cli({"export", "@in.ref", "@out.ris", "--as", "ris"})
                                            .Has("out.ris", "  |  Refs: 3\r\n")
                                            .Has("out.ris", "M1  - Ref #3 of 3 in in.ref\r\n")}},
+    {"a short download in a Chinese code page is questioned, not read as code page 1252",
+     {{"in.bib", "@article{wang2019,\n  author = {\xCD\xF5\xB7\xBC and \xC1\xF5\xD1\xF3},\n"
+                 "  title = {A study of rice},\n  journal = {\xBF\xC6\xD1\xA7},\n"
+                 "  year = {2019},\n  volume = {12},\n  pages = {5--9}\n}\n"}},
+     {Cli({"import", "@in.bib", "@out.ref", "--type", "bibtex", "--json"})
+          .Prints("{\"type\": \"bibtex\", \"written\": 1, \"incomplete\": 0, \"questioned\": 1, "
+                  "\"dumped\": 0, \"dump_file\": null}\n")
+          .Has("out.ref", "???")
+          .Lacks("out.ref", "\xCD\xF5")
+          .Lacks("out.ref", "\xBF\xC6")}},
 };
 
 class EngineFaultsTest : public testing::CliTest, public ::testing::WithParamInterface<Case> {};
