@@ -9,6 +9,7 @@
 #include "text/JobThread.h"
 #include "text/Outcome.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct SortOptions {
     Collation collation = Collation::English;                   // "Sorts\Character sorting"
     DuplicateTest duplicates = DuplicateTest::SourceAndAuthors; // "Sorts\Duplicate account"
     const JournalLookup* journals = nullptr;                    // journal keys; null: as stored
+    // Texts up to this size have their sorted blocks made while they are read and kept in memory
+    // until they are written; larger ones are read again reference by reference (a file of a
+    // million references is about 700 MB).
+    std::uint64_t inMemory = std::uint64_t{1} << 30;
 };
 
 struct SortReport {

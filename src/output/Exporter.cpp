@@ -1,8 +1,8 @@
 #include "output/Exporter.h"
 
 #include "output/CitationKeys.h"
-#include "output/JournalLookupCache.h"
 #include "output/OutputFile.h"
+#include "refstore/JournalLookupCache.h"
 #include "refstore/ReferenceReader.h"
 #include "storage/FileRewrite.h"
 #include "text/Catalogue.h"

@@ -1,5 +1,6 @@
 #include "refstore/SortTable.h"
 
+#include "refstore/JournalLookupCache.h"
 #include "refstore/RefArrData.h"
 #include "refstore/ReferenceReader.h"
 #include "text/Catalogue.h"
@@ -30,20 +31,29 @@ int ProgressSpan::At(unsigned long long done, unsigned long long total) const {
     return from + Permille(done, total) * (to - from) / Progress::kMaximum;
 }
 
+unsigned SortTable::Shares(std::size_t count) {
+    return ShareCount(count, kParallelFrom);
+}
+
 Outcome SortTable::ReadAll(const ReferenceReader& reader, const JournalLookup* journals,
-                           Collation collation, Progress* progress, ProgressSpan span) {
+                           Collation collation, Progress* progress, ProgressSpan span,
+                           const BlockVisit& visit) {
     std::vector<int> indices(static_cast<std::size_t>(reader.Count()));
     std::iota(indices.begin(), indices.end(), 0);
-    return Read(reader, indices, journals, collation, progress, span);
+    return Read(reader, indices, journals, collation, progress, span, visit);
 }
 
 Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& indices,
                         const JournalLookup* journals, Collation collation, Progress* progress,
-                        ProgressSpan span) {
+                        ProgressSpan span, const BlockVisit& visit) {
     collation_ = collation;
     rows_.assign(indices.size(), Row{});
+    // Each journal name is looked up once.
+    const std::optional<JournalLookupCache> cache =
+        journals ? std::optional<JournalLookupCache>(std::in_place, *journals) : std::nullopt;
+    journals = cache ? &*cache : nullptr;
     const std::size_t count = indices.size();
-    const unsigned threads = ShareCount(count, kParallelFrom);
+    const unsigned threads = Shares(count);
     std::atomic<std::size_t> done{0};
     std::atomic<bool> failed{false};
     std::vector<Outcome> results(threads);
@@ -71,7 +81,8 @@ Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& i
                     failed.store(true);
                     return;
                 }
-                ParsedReference parsed = ParseReference(bytes, false);
+                const SplitText split = SplitReferenceText(bytes);
+                ParsedReference parsed = ParseReference(split, false);
                 row.ruined = parsed.ruined;
                 const bool marked = StartsWith(parsed.data[FieldIndex::Comments], marker);
                 row.record = MakeSortRecord(
@@ -79,6 +90,9 @@ Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& i
                     journals, collation);
                 if (row.ruined) {
                     row.text = ComparedProperText(bytes);
+                }
+                if (visit) {
+                    visit(t, static_cast<int>(i), bytes, split);
                 }
             }
             if ((i - begin + 1) % kReportEvery == 0) {

@@ -4,13 +4,16 @@
 // orders, lists) reads and sorts through it, so they agree on keys, orders and duplicates.
 
 #include "refstore/OrderFile.h"
+#include "refstore/RefArrData.h"
 #include "refstore/SortOrders.h"
 #include "refstore/SortRec.h"
 #include "text/Collation.h"
 #include "text/Outcome.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cvx {
@@ -38,16 +41,27 @@ public:
         std::string text;     // ruined: its reference proper as it is compared
     };
 
+    // What a job does with the block of a reference besides keying it, on the thread that read
+    // it: that thread's share (below kMostShares), the row's position, the block as stored and
+    // its three parts. Deleted references are not visited.
+    using BlockVisit = std::function<void(unsigned share, int position, std::string_view block,
+                                          const SplitText& split)>;
+
     // Reads the rows of the references `indices` (absolute, in the order given) of `reader`, keys
     // made with `journals` (may be null) and `collation`. A block's length leaves out the
     // duplicate marker line, which a sort that kept a twin added and which tells nothing of the
     // reference. Reports the share read in `span` and stops with an Aborted outcome when asked to.
     Outcome Read(const ReferenceReader& reader, const std::vector<int>& indices,
                  const JournalLookup* journals, Collation collation, Progress* progress,
-                 ProgressSpan span);
+                 ProgressSpan span, const BlockVisit& visit = {});
+    // The shares a table of `count` rows is read in: share s reads the rows from
+    // count * s / shares up to count * (s + 1) / shares.
+    static unsigned Shares(std::size_t count);
+
     // Reads every reference of the file.
     Outcome ReadAll(const ReferenceReader& reader, const JournalLookup* journals,
-                    Collation collation, Progress* progress, ProgressSpan span);
+                    Collation collation, Progress* progress, ProgressSpan span,
+                    const BlockVisit& visit = {});
 
     int Size() const { return static_cast<int>(rows_.size()); }
     const Row& operator[](int position) const { return rows_[static_cast<std::size_t>(position)]; }

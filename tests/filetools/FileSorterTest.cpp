@@ -120,6 +120,15 @@ TEST(FileSorter, OrdersDropDuplicatesAndCarryUnparsedReferences) {
         }
         EXPECT_EQ(marks, c.keep ? static_cast<std::size_t>(c.duplicates) : 0U);
         EXPECT_EQ(ReadBytes(in), Fixture()) << "the source is left alone";
+        // A text too large to keep its blocks in memory is read again block by block, to the
+        // same file.
+        SortOptions streamed;
+        streamed.inMemory = 0;
+        const std::string again = dir.File("again.ref");
+        ASSERT_TRUE(SortReferenceFile(FileSystem::Default(),
+                                      SortRequest{in, again, c.order, c.keep}, streamed, progress)
+                        .outcome.ok());
+        EXPECT_EQ(ReadBytes(again), sorted);
     }
 }
 
@@ -207,6 +216,29 @@ TEST(FileSorter, OrdersCompareTheirLevelsInTurn) {
             EXPECT_EQ(dropped.written, 2 - duplicates);
         }
     }
+}
+
+// A file large enough to be read, made and written by several threads in batches: the blocks
+// kept in memory and those read again give the same file, every reference in it once.
+TEST(FileSorter, ALargeFileSortsTheSameWhicheverWayItsBlocksAreMade) {
+    TempDir dir;
+    const int count = 20000;
+    const std::string in = dir.Write("in.ref", test::NumberedFile(count) + Fixture());
+    Progress progress;
+    SortOptions streamed;
+    streamed.inMemory = 0;
+    const SortReport kept =
+        SortReferenceFile(FileSystem::Default(),
+                          SortRequest{in, dir.File("kept.ref"), DisplayOrder::AuthorYear, true},
+                          SortOptions{}, progress);
+    ASSERT_TRUE(kept.outcome.ok()) << kept.outcome.message();
+    const SortReport read = SortReferenceFile(
+        FileSystem::Default(),
+        SortRequest{in, dir.File("read.ref"), DisplayOrder::AuthorYear, true}, streamed, progress);
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
+    EXPECT_EQ(kept.written, count + 5);
+    EXPECT_EQ(ReadBytes(dir.File("kept.ref")), ReadBytes(dir.File("read.ref")));
+    EXPECT_EQ(Ids(ReadBytes(dir.File("kept.ref"))).size(), static_cast<std::size_t>(count + 5));
 }
 
 TEST(FileSorter, SortingASortedFileAgainChangesNothing) {
