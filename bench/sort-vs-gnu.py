@@ -21,29 +21,13 @@ in the same conditions too. The machine's load average is printed before and aft
 
 import argparse
 import os
-import resource
 import shutil
 import subprocess
-import sys
 import tempfile
-import time
+
+from wholeprocess import best_of, programs
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def timed(command, env=None):
-    """The wall time and the processor time (user, system) of one run of `command`."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                   env=env)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return wall, after.ru_utime - before.ru_utime, after.ru_stime - before.ru_stime
-
-
-def best_of(runs, command, env=None):
-    return min((timed(command, env) for _ in range(runs)), key=lambda t: t[0])
 
 
 def lines_of(path, out):
@@ -68,11 +52,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
     args = parser.parse_args()
 
-    cli = os.path.join(args.build, "bin", "citavox-cli")
-    generator = os.path.join(args.build, "bin", "generate-refs")
-    for program in (cli, generator):
-        if not os.access(program, os.X_OK):
-            sys.exit(f"{program} is missing; build first (scripts/build)")
+    cli, generator = programs(args.build, "citavox-cli", "generate-refs")
     work = tempfile.mkdtemp(prefix="citavox-sort-bench-")
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
     try:

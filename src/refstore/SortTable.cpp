@@ -286,6 +286,22 @@ void MarkGroup(const SortTable& table, const std::vector<std::int32_t>& sorted, 
     }
 }
 
+// Marks the groups of places that follow each other in `places` and are `alike` the first of
+// their group.
+template <typename Alike>
+void MarkRuns(const SortTable& table, const std::vector<std::int32_t>& sorted,
+              const std::vector<std::size_t>& places, Alike alike, std::vector<bool>& marks) {
+    Group group;
+    for (const std::size_t k : places) {
+        if (!group.empty() && !alike(group.front(), k)) {
+            MarkGroup(table, sorted, group, marks);
+            group.clear();
+        }
+        group.push_back(k);
+    }
+    MarkGroup(table, sorted, group, marks);
+}
+
 } // namespace
 
 std::vector<bool> SortTable::Duplicates(const std::vector<std::int32_t>& sorted, DisplayOrder order,
@@ -298,55 +314,39 @@ std::vector<bool> SortTable::Duplicates(const std::vector<std::int32_t>& sorted,
         return !r.deleted && !r.ruined &&
                (r.record.year != 0 || r.record.volume != 0 || r.record.pageFirst != 0);
     };
-    const auto alike = [&](const Row& a, const Row& b) {
-        return a.ruined ? b.ruined && a.text == b.text
-                        : keyed(a) && keyed(b) &&
-                              SuspectedDuplicate(a.record, b.record, test, collation_);
+    const auto alike = [&](std::size_t a, std::size_t b) {
+        const Row& x = rowAt(a);
+        const Row& y = rowAt(b);
+        return x.ruined ? y.ruined && x.text == y.text
+                        : keyed(x) && keyed(y) &&
+                              SuspectedDuplicate(x.record, y.record, test, collation_);
     };
-    Group group;
+    const auto placesWhere = [n](auto keep) {
+        std::vector<std::size_t> places;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (keep(k)) {
+                places.push_back(k);
+            }
+        }
+        return places;
+    };
     if (order == DisplayOrder::Original) {
         // Neighbours in the file, deleted references left out as they are from the output.
-        for (std::size_t k = 0; k < n; ++k) {
-            if (rowAt(k).deleted) {
-                continue;
-            }
-            if (!group.empty() && !alike(rowAt(group.front()), rowAt(k))) {
-                MarkGroup(*this, sorted, group, marks);
-                group.clear();
-            }
-            group.push_back(k);
-        }
-        MarkGroup(*this, sorted, group, marks);
+        MarkRuns(*this, sorted, placesWhere([&](std::size_t k) { return !rowAt(k).deleted; }),
+                 alike, marks);
         return marks;
     }
 
     // References that could not be parsed, by their text.
-    std::vector<std::size_t> ruined;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (rowAt(k).ruined && !rowAt(k).deleted) {
-            ruined.push_back(k);
-        }
-    }
+    std::vector<std::size_t> ruined =
+        placesWhere([&](std::size_t k) { return rowAt(k).ruined && !rowAt(k).deleted; });
     std::stable_sort(ruined.begin(), ruined.end(),
                      [&](std::size_t a, std::size_t b) { return rowAt(a).text < rowAt(b).text; });
-    for (std::size_t i = 0; i < ruined.size(); ++i) {
-        if (i > 0 && rowAt(ruined[i]).text != rowAt(group.front()).text) {
-            MarkGroup(*this, sorted, group, marks);
-            group.clear();
-        }
-        group.push_back(ruined[i]);
-    }
-    MarkGroup(*this, sorted, group, marks);
-    group.clear();
+    MarkRuns(*this, sorted, ruined, alike, marks);
 
     // The others by their keys: in runs where the order puts alike references together,
     // otherwise brought together by a sort on the keys of the rule.
-    std::vector<std::size_t> places;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (keyed(rowAt(k))) {
-            places.push_back(k);
-        }
-    }
+    std::vector<std::size_t> places = placesWhere([&](std::size_t k) { return keyed(rowAt(k)); });
     if (!OrderGroupsDuplicates(order, test)) {
         std::vector<std::string> keys(n);
         for (const std::size_t k : places) {
@@ -355,14 +355,7 @@ std::vector<bool> SortTable::Duplicates(const std::vector<std::int32_t>& sorted,
         std::stable_sort(places.begin(), places.end(),
                          [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     }
-    for (const std::size_t k : places) {
-        if (!group.empty() && !alike(rowAt(group.front()), rowAt(k))) {
-            MarkGroup(*this, sorted, group, marks);
-            group.clear();
-        }
-        group.push_back(k);
-    }
-    MarkGroup(*this, sorted, group, marks);
+    MarkRuns(*this, sorted, places, alike, marks);
     return marks;
 }
 
