@@ -33,8 +33,9 @@ CheckReport CheckReferenceStructure(const std::shared_ptr<const ReferenceReader>
             if (report.outcome = reader->ReadRaw(i, bytes, &buffer); !report.outcome) {
                 return report;
             }
-            const ParsedReference parsed = ParseReference(bytes, false);
-            if (parsed.ruined || ReferenceFormatFaulty(parsed.data, scope, journals)) {
+            // A reference that could not be parsed is judged by the fields that could be read:
+            // a chapter without its publisher line breaks the source rules, not the others.
+            if (ReferenceFormatFaulty(ParseReference(bytes, false).data, scope, journals)) {
                 report.faulty.Set(i);
                 progress.SetDetail(
                     Msg(msg::CheckFormat::RefsWithProblems, std::to_string(report.faulty.Count())));
