@@ -1,9 +1,9 @@
 #pragma once
 // The desktop program's commands as one table (MainFormCommands.cpp): a row per command with its
 // name (the menu item's objectName), caption and shortcut, icon, help topic, when it is enabled
-// (and checked), and what it runs. The main window makes one action per row; its menus and tool
-// bars show those actions, the reference windows' popup menu and the view selector's menu items
-// that run them under words of their own, and one pass over the rows computes their state.
+// (and checked), and what it runs. The main window makes one action per row; its menus, tool bars
+// and the reference windows' popup menu show those actions, and one pass over the rows computes
+// their state.
 
 #include "joboptions/JobOptions.h"
 #include "text/Catalogue.h"
@@ -112,14 +112,6 @@ struct CommandRow {
     bool (*enabled)(const CommandState&);
     bool (*checked)(const CommandState&); // null: the command is no switch
     void (*run)(MainForm&);
-};
-
-// An item of a second menu (the reference windows' popup menu, the view selector's menu) that runs
-// a command of the table under a name and a caption of its own (MirrorItems.h).
-struct MenuItemRow {
-    const char* name; // the objectName of the item
-    MsgId caption;
-    Command command;
 };
 
 } // namespace cvx

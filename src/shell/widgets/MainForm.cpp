@@ -22,7 +22,6 @@
 #include "shell/HandOver.h"
 #include "shell/ReferenceDocument.h"
 #include "shell/widgets/FileInfoDlg.h"
-#include "shell/widgets/MirrorItems.h"
 #include "shell/widgets/RefWinForm.h"
 #include "shell/widgets/SingleInputDlg.h"
 #include "shell/widgets/SplashForm.h"
@@ -185,12 +184,14 @@ MainForm::~MainForm() {
 
 // ---- The commands ----
 
-void MainForm::FillPopupMenu(QMenu& menu) {
-    for (const MenuItemRow& row : PopupItems()) {
-        AddMirrorItem(menu, *Action(row.command), row.name, row.caption);
-    }
-    menu.addSeparator();
-    menu.addAction(Action(C::SuppresConditionalDisplaySorting));
+std::vector<QAction*> MainForm::PopupCommands() {
+    return {Action(C::Createpseudocitation1),
+            Action(C::CreateShortformat1),
+            Action(C::CreateLongformat1),
+            Action(C::Toggletagstatus1),
+            Action(C::Getnextreference2),
+            nullptr,
+            Action(C::SuppresConditionalDisplaySorting)};
 }
 
 QAction* MainForm::Action(Command command) const {
@@ -301,8 +302,8 @@ void MainForm::BuildToolBars() {
     viewSelect_->setDefaultAction(Action(C::Changeview2));
     auto* viewMenu = new QMenu(viewSelect_);
     viewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    for (const MenuItemRow& row : ViewMenuItems()) {
-        AddMirrorItem(*viewMenu, *Action(row.command), row.name, row.caption);
+    for (const Command command : {C::Splitview3, C::Singlereferenceview3, C::Listview3}) {
+        viewMenu->addAction(Action(command));
     }
     viewSelect_->setMenu(viewMenu);
     Action(C::Changeview2)->setToolTip(UiText(mw::SpViewSelect));
@@ -362,7 +363,6 @@ void MainForm::Retranslate() {
     for (const auto& [menu, title] : menus_) {
         menu->setTitle(UiText(title));
     }
-    RetranslateMirrorItems(*viewSelect_->menu());
     for (const auto& [button, hint] : toolHints_) {
         button->setAccessibleName(UiText(hint));
         if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction()) {

@@ -70,14 +70,10 @@ public:
     RefWinForm* ActiveRefWin() const;
     std::vector<RefWinForm*> RefWins() const;
     const RecentFiles& Recent() const { return recent_; }
-    // The action of a command, which every menu and tool bar shows.
+    // The action of a command, which every menu, tool bar and popup menu shows.
     QAction* Action(Command command) const;
     // The rows of the command table, in the order of Command.
     static std::span<const CommandRow> Commands();
-    // The items of the reference windows' popup menu before its last, and of the view selector's
-    // menu.
-    static std::span<const MenuItemRow> PopupItems();
-    static std::span<const MenuItemRow> ViewMenuItems();
     // The tools window's page a command string asked for (none before the tools window exists).
     int RequestedToolsPage() const { return requestedToolsPage_; }
     const std::string& RequestedDocument() const { return requestedDocument_; }
@@ -87,7 +83,7 @@ public:
     ProgramState& Program() override { return program_; }
     TagDlg& SearchDialog() override { return *tagDlg_; }
     RefWinForm* WindowOfFile(const std::string& name) override;
-    void FillPopupMenu(QMenu& menu) override;
+    std::vector<QAction*> PopupCommands() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

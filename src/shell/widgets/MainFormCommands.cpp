@@ -274,25 +274,4 @@ std::span<const CommandRow> MainForm::Commands() {
     return kRows;
 }
 
-// The popup menu and the view selector's menu say these commands in their own words.
-std::span<const MenuItemRow> MainForm::PopupItems() {
-    static constexpr auto kItems = std::to_array<MenuItemRow>({
-        {"Createpseudocitation1", msg::RefWinForm::PopupPseudo, C::Createpseudocitation1},
-        {"Createshortformat1", msg::RefWinForm::PopupShort, C::CreateShortformat1},
-        {"CreateLongformat1", msg::RefWinForm::PopupLong, C::CreateLongformat1},
-        {"Toggletagstatus1", msg::RefWinForm::PopupToggle, C::Toggletagstatus1},
-        {"Getnextreference1", msg::RefWinForm::PopupGetNext, C::Getnextreference2},
-    });
-    return kItems;
-}
-
-std::span<const MenuItemRow> MainForm::ViewMenuItems() {
-    static constexpr auto kItems = std::to_array<MenuItemRow>({
-        {"Splitview1", mw::Splitview1, C::Splitview3},
-        {"Singlereferenceview1", mw::Singlereferenceview1, C::Singlereferenceview3},
-        {"Listview1", mw::Listview1, C::Listview3},
-    });
-    return kItems;
-}
-
 } // namespace cvx

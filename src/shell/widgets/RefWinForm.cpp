@@ -17,7 +17,6 @@
 #include "shell/ProgramState.h"
 #include "shell/ReferenceQuestion.h"
 #include "shell/widgets/ClipboardWriter.h"
-#include "shell/widgets/MirrorItems.h"
 #include "shell/widgets/PickFileDlg.h"
 #include "shell/widgets/RefWinServices.h"
 #include "shell/widgets/StatusLine.h"
@@ -330,7 +329,6 @@ void RefWinForm::Retranslate() {
     urlList_->setAccessibleName(UiText(msg::RefWinForm::UrlListHint));
     goUrl_->setText(UiText(msg::RefWinForm::GoUrl));
     list_->setAccessibleName(UiText(msg::RefWinForm::ListName));
-    RetranslateMirrorItems(*popup_);
     if (document_.IsOpen()) {
         UpdateTagCount();
         Redisplay(false);
@@ -344,11 +342,17 @@ void RefWinForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-// The popup menu of every display runs the main window's commands, with their state.
+// The popup menu of every display holds the main window's own commands, with their state.
 void RefWinForm::BuildPopupMenu() {
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("RefWinPopupMenu"));
-    services_.FillPopupMenu(*popup_);
+    for (QAction* action : services_.PopupCommands()) {
+        if (action == nullptr) {
+            popup_->addSeparator();
+        } else {
+            popup_->addAction(action);
+        }
+    }
 }
 
 // ---- Opening ----

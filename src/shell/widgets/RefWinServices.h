@@ -5,8 +5,9 @@
 // window that receives references is disabled while they are written).
 
 #include <string>
+#include <vector>
 
-class QMenu;
+class QAction;
 
 namespace cvx {
 
@@ -25,8 +26,9 @@ public:
     virtual TagDlg& SearchDialog() = 0;
     // The reference window that shows a file; null when none does.
     virtual RefWinForm* WindowOfFile(const std::string& name) = 0;
-    // Fills the displays' popup menu with items that run the main window's commands.
-    virtual void FillPopupMenu(QMenu& menu) = 0;
+    // The commands of the displays' popup menu, the main window's own actions; a null entry
+    // stands for a separator.
+    virtual std::vector<QAction*> PopupCommands() = 0;
 };
 
 } // namespace cvx

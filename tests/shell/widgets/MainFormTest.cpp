@@ -510,57 +510,36 @@ TEST_F(MainFormTest, ReferenceWindowsTakeAndKeepTheirStoredSize) {
     EXPECT_TRUE(sub->isMaximized());
 }
 
-// The popup menu of a reference window and the view selector's menu say the main window's
-// commands in their own words: their state is the command's, and they run the command.
-TEST_F(MainFormTest, ThePopupAndViewMenusRunTheMenusCommandsInTheirOwnWords) {
+// The popup menu of a reference window shows the main window's own actions: their state is the
+// menu's, and they run the menu's command.
+TEST_F(MainFormTest, ThePopupMenuShowsTheMenusOwnCommands) {
     MainForm form;
     RefWinForm* w = ShowWith(form, refs_);
     ASSERT_NE(w, nullptr);
-    const auto items = [](const QMenu& menu) {
-        std::vector<std::pair<QString, QString>> shown;
-        for (QAction* action : menu.actions()) {
-            if (!action->isSeparator()) {
-                shown.emplace_back(action->objectName(), action->text());
-            }
-        }
-        return shown;
-    };
     auto* popup = w->findChild<QMenu*>(QStringLiteral("RefWinPopupMenu"));
     ASSERT_NE(popup, nullptr);
-    using Items = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(items(*popup), (Items{{"Createpseudocitation1", "Create &Pseudo-citation(s)"},
-                                    {"Createshortformat1", "Create &Short format"},
-                                    {"CreateLongformat1", "Create &Long format"},
-                                    {"Toggletagstatus1", "&Toggle tag status"},
-                                    {"Getnextreference1", "&Get next reference"},
-                                    {"SuppresConditionalDisplaySorting",
-                                     "S&uppress conditional display sorting"}}));
-    auto* getNext = popup->findChild<QAction*>(QStringLiteral("Getnextreference1"));
+    QStringList names;
+    for (QAction* action : popup->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_EQ(action, test::CommandOf(form, action->objectName().toLatin1().constData()));
+            names << action->objectName();
+        }
+    }
+    EXPECT_EQ(names, (QStringList{"Createpseudocitation1", "CreateShortformat1",
+                                  "CreateLongformat1", "Toggletagstatus1", "Getnextreference2",
+                                  "SuppresConditionalDisplaySorting"}));
+    QAction* getNext = test::CommandOf(form, "Getnextreference2");
     EXPECT_EQ(getNext->shortcut(), QKeySequence(Qt::Key_F3));
     w->FindOrTag(false, "Title number", false);
     EXPECT_EQ(w->File().CurrentIndex(), 1);
     getNext->trigger();
     EXPECT_EQ(w->File().CurrentIndex(), 2);
-    // While a background operation has the file, the popup's items are off as the menu's are.
-    auto* toggle = popup->findChild<QAction*>(QStringLiteral("Toggletagstatus1"));
+    // While a background operation has the file, the popup's commands are off as the menu's are.
     w->Document().SetBusy(true);
     EXPECT_FALSE(getNext->isEnabled());
-    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_FALSE(test::CommandOf(form, "Toggletagstatus1")->isEnabled());
     w->Document().SetBusy(false);
     EXPECT_TRUE(getNext->isEnabled());
-    EXPECT_TRUE(toggle->isEnabled());
-
-    auto* viewMenu = form.findChild<QMenu*>(QStringLiteral("ViewMenu"));
-    ASSERT_NE(viewMenu, nullptr);
-    EXPECT_EQ(items(*viewMenu), (Items{{"Splitview1", "&Split view"},
-                                       {"Singlereferenceview1", "Single &reference view"},
-                                       {"Listview1", "&List view"}}));
-    auto* list = viewMenu->findChild<QAction*>(QStringLiteral("Listview1"));
-    list->trigger();
-    EXPECT_EQ(w->ViewKind(), RefWinForm::List);
-    EXPECT_TRUE(list->isChecked());
-    EXPECT_FALSE(viewMenu->findChild<QAction*>(QStringLiteral("Splitview1"))->isChecked());
-    EXPECT_TRUE(test::CommandOf(form, "Listview3")->isChecked());
 }
 
 TEST_F(MainFormTest, TakesACommandStringFromASecondStart) {

@@ -30,7 +30,7 @@ public:
         const auto it = windows.find(name);
         return it == windows.end() ? nullptr : it->second;
     }
-    void FillPopupMenu(QMenu& /*menu*/) override {}
+    std::vector<QAction*> PopupCommands() override { return {}; }
 
     std::map<std::string, RefWinForm*> windows;
 
