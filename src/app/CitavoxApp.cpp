@@ -27,15 +27,16 @@ namespace cvx {
 
 namespace {
 
-// The command line as the running instance must read it: an argument that names a file here is
-// made absolute, since the instance that opens it may run in another folder.
-std::string CommandLineOf(const QStringList& arguments) {
+// The commands of the command line as the running instance must read them: an argument that names
+// a file here is made absolute, since the instance that opens it may run in another folder.
+std::vector<std::string> CommandsOf(const QStringList& arguments) {
     std::vector<std::string> parts;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         parts.push_back(QFileInfo::exists(a) ? AbsoluteFileName(ToUtf8(a)) : ToUtf8(a));
     }
-    return JoinCommandLine(parts);
+    return CommandsOfStart(
+        parts, [](const std::string& part) { return QFileInfo(FromUtf8(part)).isFile(); });
 }
 
 // For timing the whole start from outside: with CITAVOX_QUIT_WHEN_SHOWN set, the program paints
@@ -81,17 +82,25 @@ int CitavoxApp::Run(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon(IconKind::Application));
     ApplyInterfaceLanguage(SettingsStore());
     InstallHelpKey(app);
-    const std::string commandLine = CommandLineOf(QApplication::arguments());
+    const std::vector<std::string> commands = CommandsOf(QApplication::arguments());
+    const std::string first = commands.empty() ? std::string() : commands.front();
 
     InstanceChannel channel(InstanceChannel::DefaultName());
-    switch (channel.Claim(HandOverFor(commandLine))) {
+    switch (channel.Claim(HandOverFor(first))) {
     case InstanceChannel::Role::First:
         break;
     case InstanceChannel::Role::Second:
+        // The running instance took the first command; the others follow it one by one.
+        for (std::size_t i = 1; i < commands.size(); ++i) {
+            if (InstanceChannel::Send(channel.Name(), HandOverFor(commands[i]), 3000) !=
+                InstanceChannel::Delivery::Delivered) {
+                return 1;
+            }
+        }
         return 0;
     case InstanceChannel::Role::Unanswered:
         ShowMessage(nullptr, MessageKind::Error,
-                    UiText(msg::Desktop::InstanceUnanswered, PathArgument(FromUtf8(commandLine))),
+                    UiText(msg::Desktop::InstanceUnanswered, PathArgument(FromUtf8(first))),
                     help::kInstanceUnanswered);
         return 1;
     }
@@ -108,7 +117,7 @@ int CitavoxApp::Run(int argc, char** argv) {
     splash->Step(25);
     splash->Step(25);
     splash.reset();
-    form.Start(commandLine);
+    form.Start(commands);
     QuitWhenShownIfAsked(form);
     return QApplication::exec();
 }

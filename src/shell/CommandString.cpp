@@ -72,12 +72,20 @@ CommandRequest FromProgram(std::string_view text) {
 
 } // namespace
 
-std::string JoinCommandLine(const std::vector<std::string>& arguments) {
+std::vector<std::string> CommandsOfStart(const std::vector<std::string>& arguments,
+                                         const std::function<bool(const std::string&)>& namesFile) {
+    if (arguments.size() > 1 && std::all_of(arguments.begin(), arguments.end(), namesFile)) {
+        return arguments;
+    }
     std::string line;
     for (const std::string& a : arguments) {
         line += " " + a;
     }
-    return TrimBlanks(line);
+    line = TrimBlanks(line);
+    if (line.empty()) {
+        return {};
+    }
+    return {line};
 }
 
 CommandRequest ParseCommandString(std::string_view command) {

@@ -3,6 +3,7 @@
 // file entry or a file group hands to the main window to open. It names a reference file and
 // perhaps a reference in it ("refs.ref <#12#>"), or comes from another program ("... <#-1#>").
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,12 @@ struct CommandRequest {
     std::string document; // ToolsDocumentPage: the manuscript's name, may be empty
 };
 
-// The command line of a start: every argument preceded by one blank, then trimmed.
-std::string JoinCommandLine(const std::vector<std::string>& arguments);
+// The command strings of a start's arguments. Several arguments that each name a file are one
+// command each (`citavox a.ref b.ref` opens both); otherwise the arguments are joined by blanks
+// into one command, as another program hands over "refs.ref <#12#>" or "ZEROREV.EXE <#-1#>".
+// No arguments make no command.
+std::vector<std::string> CommandsOfStart(const std::vector<std::string>& arguments,
+                                         const std::function<bool(const std::string&)>& namesFile);
 
 CommandRequest ParseCommandString(std::string_view command);
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace cvx {
 namespace {
 
@@ -69,9 +72,18 @@ TEST(CommandString, RecentEntryDropsRequestAndProgramName) {
     EXPECT_EQ(RecentEntryName("  /data/refs.ref "), "/data/refs.ref");
 }
 
-TEST(CommandString, JoinsArgumentsAndTellsFileKinds) {
-    EXPECT_EQ(JoinCommandLine({"refs.ref", "<#12#>"}), "refs.ref <#12#>");
-    EXPECT_EQ(JoinCommandLine({}), "");
+TEST(CommandString, ArgumentsMakeCommandsAndFileKindsAreTold) {
+    const auto isFile = [](const std::string& a) { return a.ends_with(".ref"); };
+    using Commands = std::vector<std::string>;
+    // Files named one by one open one by one.
+    EXPECT_EQ(CommandsOfStart({"/a/x.ref", "/b/y y.ref"}, isFile),
+              (Commands{"/a/x.ref", "/b/y y.ref"}));
+    // A request for a reference belongs to the file before it.
+    EXPECT_EQ(CommandsOfStart({"refs.ref", "<#12#>"}, isFile), Commands{"refs.ref <#12#>"});
+    EXPECT_EQ(CommandsOfStart({"ZOZIZO.EXE", "paper.rtf", "<#-1#>"}, isFile),
+              Commands{"ZOZIZO.EXE paper.rtf <#-1#>"});
+    EXPECT_EQ(CommandsOfStart({"  "}, isFile), Commands{});
+    EXPECT_EQ(CommandsOfStart({}, isFile), Commands{});
     EXPECT_TRUE(NamesFormatFile(" style.FOR "));
     EXPECT_FALSE(NamesFormatFile("refs.ref"));
     EXPECT_TRUE(NamesReferenceFile("a/b.Ref"));

@@ -143,10 +143,8 @@ MainForm::MainForm(QWidget* parent)
     BuildMenus();
     BuildToolBars();
     startPanel_ = new StartPanel(Action(C::FileOpenItem), area_->viewport());
-    connect(startPanel_, &StartPanel::OpenRequested, this, [this](const std::string& name) {
-        InsertFileNameInMenu(name);
-        OpenFileCommand(name);
-    });
+    connect(startPanel_, &StartPanel::OpenRequested, this,
+            [this](const std::string& name) { OpenAndRemember(name); });
     area_->viewport()->installEventFilter(this);
     RebuildRecentMenu();
 
@@ -587,29 +585,37 @@ RefWinForm* MainForm::OpenNewWindow(const std::string& file, int position) {
     return window;
 }
 
-void MainForm::OpenFileCommand(const std::string& command) {
+bool MainForm::OpenFileCommand(const std::string& command) {
     const CommandRequest request = ParseCommandString(command);
     switch (request.kind) {
     case CommandRequest::Kind::Nothing:
-        return;
+        return false;
     case CommandRequest::Kind::ToolsListPage:
         ShowToolsPage(kToolsListPage, {});
-        return;
+        return false;
     case CommandRequest::Kind::ToolsDocumentPage:
         ShowToolsPage(kToolsDocumentPage, request.document);
-        return;
+        return false;
     case CommandRequest::Kind::OpenFile:
         break;
     }
     if (RefWinForm* open = WindowOfFile(request.file)) {
         ShowAt(*open, request.position);
         Activate(*open);
-    } else if (FileExists(request.file)) {
-        OpenNewWindow(request.file, request.position);
-    } else {
-        ShowMessage(this, MessageKind::Error,
-                    UiText(msg::FileOpen::NoSuchFile, PathArgument(FromUtf8(request.file))),
-                    help::kNoSuchFile);
+        return true;
+    }
+    if (FileExists(request.file)) {
+        return OpenNewWindow(request.file, request.position) != nullptr;
+    }
+    ShowMessage(this, MessageKind::Error,
+                UiText(msg::FileOpen::NoSuchFile, PathArgument(FromUtf8(request.file))),
+                help::kNoSuchFile);
+    return false;
+}
+
+void MainForm::OpenAndRemember(const std::string& command) {
+    if (OpenFileCommand(command)) {
+        InsertFileNameInMenu(command);
     }
 }
 
@@ -635,8 +641,7 @@ void MainForm::HandOverReceived(int code, const QString& text) {
     switch (static_cast<HandOverCode>(code)) {
     case HandOverCode::OpenCommand:
         if (!TrimView(command).empty()) {
-            InsertFileNameInMenu(command);
-            OpenFileCommand(command);
+            OpenAndRemember(command);
         }
         break;
     case HandOverCode::RefreshState:
@@ -649,7 +654,7 @@ void MainForm::HandOverReceived(int code, const QString& text) {
     }
 }
 
-void MainForm::Start(const std::string& commandLine) {
+void MainForm::Start(const std::vector<std::string>& commands) {
     if (started_) {
         return;
     }
@@ -669,15 +674,14 @@ void MainForm::Start(const std::string& commandLine) {
         const int step = 100 / (static_cast<int>(reopen.size()) + 1);
         for (const std::string& name : reopen) {
             if (FileExists(TrimBlanks(name))) {
-                InsertFileNameInMenu(name);
                 splash.Step(step);
-                OpenFileCommand(name);
+                OpenAndRemember(name);
             }
         }
     }
     RestoreWindowPosition();
-    if (!commandLine.empty()) {
-        HandOverReceived(static_cast<int>(HandOverFor(commandLine).code), FromUtf8(commandLine));
+    for (const std::string& command : commands) {
+        HandOverReceived(static_cast<int>(HandOverFor(command).code), FromUtf8(command));
     }
     RefreshCommandState();
 }
@@ -708,10 +712,7 @@ void MainForm::RebuildRecentMenu() {
             auto* a = new QAction(QStringLiteral("&%1 %2").arg(k).arg(FromUtf8(name)), this);
             a->setObjectName(QStringLiteral("RecentFile%1").arg(k));
             SetHelpContext(*a, help::kRecentFile);
-            connect(a, &QAction::triggered, this, [this, name] {
-                InsertFileNameInMenu(name);
-                OpenFileCommand(name);
-            });
+            connect(a, &QAction::triggered, this, [this, name] { OpenAndRemember(name); });
             fileMenu_->addAction(a);
             recentActions_.push_back(a);
             ++k;
@@ -833,8 +834,7 @@ void MainForm::OpenWithDialog() {
     program_.Stored(SetDefaultDirectory(store, DefaultDirectoryKind::References,
                                         ToUtf8(QFileInfo(chosen).absolutePath())));
     const std::string name = ToUtf8(chosen);
-    InsertFileNameInMenu(name);
-    OpenFileCommand(name);
+    OpenAndRemember(name);
 }
 
 void MainForm::ShowFileInformation() {

@@ -51,10 +51,14 @@ public:
     ~MainForm() override;
 
     // The first show: reopens the files of the last run, then runs the start's own command line.
-    void Start(const std::string& commandLine);
+    void Start(const std::vector<std::string>& commands);
 
-    // Opens a file or runs a command string ("refs.ref <#12#>", "... <#-1#>").
-    void OpenFileCommand(const std::string& command);
+    // Shows the file a command string names ("refs.ref <#12#>") or runs its request ("... <#-1#>");
+    // true when a window shows the file.
+    bool OpenFileCommand(const std::string& command);
+    // Opens as OpenFileCommand does and enters the file in the recent files when it shows, so
+    // that a name that could not be opened never becomes a recent file.
+    void OpenAndRemember(const std::string& command);
     // A message from another start of the program (its hand-over code and UTF-8 text).
     void HandOverReceived(int code, const QString& text);
     // Puts a file name at the top of the recent-files list of the File menu.

@@ -297,6 +297,27 @@ TEST_F(FrameTest, TheEmptyMainWindowShowsWhatToDoFirst) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Citavox"));
 }
 
+// `citavox a.ref b.ref` opens both files; a name that cannot be opened is reported and never
+// becomes a recent file.
+TEST_F(FrameTest, TheCommandLineOpensEachFileAndForgetsNamesThatCannotBeOpened) {
+    const std::string other = dir_.Write("other.ref", test::NumberedFile(3));
+    const std::string missing = dir_.File("missing.ref");
+    MainForm form;
+    form.show();
+    form.Start({refs_, other, missing});
+    EXPECT_EQ(form.findChild<QMdiArea*>()->subWindowList().size(), 2);
+    ASSERT_FALSE(DialogSeams::Messages().empty());
+    EXPECT_EQ(DialogSeams::Messages().back().helpContext, help::kNoSuchFile);
+    QStringList recent;
+    for (const QAction* a : form.findChild<QMenu*>(QStringLiteral("File1"))->actions()) {
+        if (a->objectName().startsWith(QStringLiteral("RecentFile"))) {
+            recent << a->text();
+        }
+    }
+    ASSERT_EQ(recent.size(), 2) << recent.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(recent.join(QString()).contains(QStringLiteral("missing")));
+}
+
 // The workspace behind the windows follows the palette, so a dark desktop gets no bright slab.
 TEST_F(FrameTest, TheWorkspaceFollowsADarkPalette) {
     MainForm form;

@@ -305,7 +305,7 @@ TEST_F(MainFormTest, OpensFromTheDialogAndReopensFromTheRecentList) {
     MainForm next;
     next.show();
     EXPECT_EQ(next.Recent().Entries().size(), 1u);
-    next.Start("");
+    next.Start({});
     EXPECT_EQ(Windows(next), 1);
 }
 
@@ -323,7 +323,7 @@ TEST_F(MainFormTest, TheWindowActiveAtTheEndIsActiveAgain) {
     }
     MainForm next;
     next.show();
-    next.Start("");
+    next.Start({});
     ASSERT_EQ(Windows(next), 2);
     EXPECT_EQ(next.ActiveRefWin()->FileName(), refs_);
 }
@@ -375,7 +375,7 @@ TEST_F(MainFormTest, LongTitlesEndInAnEllipsisAfterAWholeWord) {
 TEST_F(MainFormTest, TheMainWindowsPlaceIsStoredWhenTheDragEnds) {
     MainForm form;
     form.show();
-    form.Start("");
+    form.Start({});
     form.resize(700, 500);
     form.resize(720, 510);
     EXPECT_NE(ReadWindowPosition(SettingsStore(), 0).width, 720);
