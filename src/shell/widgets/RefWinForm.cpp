@@ -1451,10 +1451,9 @@ void RefWinForm::AppendToFile(bool tagged) {
     if (!AskAppendDestination(services_.Program(), tagged, this, destination)) {
         return;
     }
-    if (QFileInfo(FromUtf8(destination))
-            .absoluteFilePath()
-            .compare(QFileInfo(FromUtf8(FileName())).absoluteFilePath(), Qt::CaseInsensitive) ==
-        0) {
+    // The file itself, under whatever name or link (file names differ by case here).
+    const QString target = QFileInfo(FromUtf8(destination)).canonicalFilePath();
+    if (!target.isEmpty() && target == QFileInfo(FromUtf8(FileName())).canonicalFilePath()) {
         cvx::ShowMessage(this, MessageKind::Error, UiText(msg::FileOpen::CannotCopyBack),
                          help::kAppendReferences);
         return;

@@ -30,6 +30,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -541,9 +542,10 @@ TEST_F(RefWinFormTest, AppendsToAnotherFileButNeverToItself) {
     EXPECT_EQ(received.RefCount(), 4);
     EXPECT_EQ(services_->Program().History().Entries(HistoryList::PickFile).front(), other);
 
-    // The window's own file, by another spelling of its name.
+    // The window's own file, through a link to it (names differing only in case are other files).
     DialogSeams::ClearLog();
-    typed = dir_.File("REFS.REF");
+    typed = dir_.File("alias.ref");
+    std::filesystem::create_symlink(form.FileName(), *typed);
     form.AppendToFile(false);
     ASSERT_EQ(DialogSeams::Messages().size(), 1U);
     EXPECT_EQ(DialogSeams::Messages()[0].kind, MessageKind::Error);
