@@ -1,6 +1,7 @@
 #include "filetools/FileSorter.h"
 
 #include "filetools/ReferenceBlocks.h"
+#include "refstore/Companions.h"
 #include "refstore/ReferenceJobs.h"
 #include "refstore/ReferenceReader.h"
 #include "refstore/ReferenceTarget.h"
@@ -14,9 +15,6 @@
 namespace cvx {
 
 namespace {
-
-// The extension the backup before the last one takes when a file is sorted in place.
-constexpr std::string_view kOlderBackupExt = "~ba";
 
 RunGate gSortGate;
 
