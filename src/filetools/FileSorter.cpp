@@ -65,9 +65,11 @@ void KeepOlderBackup(FileSystem& fs, const std::string& path) {
 }
 
 // Writes the output sequence; the references are read again one at a time.
+// `olderBackupOf`, sorting in place, is the file the sort rewrites (resolved from links), whose
+// backup becomes the older one.
 Outcome WriteSorted(FileSystem& fs, const ReferenceReader& reader, const SortTable& table,
-                    const std::vector<OutputEntry>& output, bool inPlace, Progress& progress,
-                    const ReferenceTarget::Sink& out, SortReport& report) {
+                    const std::vector<OutputEntry>& output, const std::string& olderBackupOf,
+                    Progress& progress, const ReferenceTarget::Sink& out, SortReport& report) {
     progress.SetStatus(Message(msg::ZerOrev::WritingReferences));
     progress.SetProgress(0);
     ReadBuffer buffer;
@@ -99,8 +101,8 @@ Outcome WriteSorted(FileSystem& fs, const ReferenceReader& reader, const SortTab
         return Outcome::Error(
             Msg(msg::Citavox::FileChangedDuringJob, DisplayPath(reader.FileName())));
     }
-    if (inPlace) {
-        KeepOlderBackup(fs, reader.FileName());
+    if (!olderBackupOf.empty()) {
+        KeepOlderBackup(fs, olderBackupOf);
     }
     progress.SetProgress(Progress::kMaximum);
     return Outcome::Ok();
@@ -151,7 +153,8 @@ SortReport SortReferenceFile(FileSystem& fs, const SortRequest& request, const S
         return report;
     }
     report.outcome = target.Write([&](const ReferenceTarget::Sink& out) {
-        return WriteSorted(fs, *reader, table, output, report.inPlace, progress, out, report);
+        return WriteSorted(fs, *reader, table, output, report.inPlace ? target.Path() : "",
+                           progress, out, report);
     });
     if (!report.outcome) {
         report.written = 0;

@@ -34,6 +34,8 @@ public:
     // The hold on the file, for reading it under the hold (a sort in place); null when the file
     // did not exist.
     WriteLock* Held();
+    // The file that is written: the name resolved from links, beside which its backups lie.
+    const std::string& Path() const { return path_; }
     // Writes the new text with `produce`: the whole text, or (appending) what follows the text the
     // file holds, which is first ended by an empty line. Complete or not at all.
     Outcome Write(const std::function<Outcome(const Sink& sink)>& produce);

@@ -234,6 +234,29 @@ TEST(FileSorter, SortingInPlaceTwiceKeepsTheTwoEarlierStates) {
     EXPECT_EQ(ReadBytes(path).find("DUPLICATE"), std::string::npos);
 }
 
+// Sorted in place through a symbolic link, the file the link stands for keeps its backups beside
+// it (the older backup holds what the sort before dropped), and nothing beside the link is touched.
+TEST(FileSorter, SortingThroughALinkKeepsTheBackupsOfItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("t"));
+    const std::string target = dir.Write("t/refs.ref", Fixture());
+    const std::string link = dir.File("link.ref");
+    std::filesystem::create_symlink("t/refs.ref", link);
+    WriteBytes(dir.File("link.bak"), "a file of the user's");
+    WriteBytes(dir.File("link.~ba"), "another file of the user's");
+    Progress progress;
+    ASSERT_TRUE(Sort(FileSystem::Default(), link, link, DisplayOrder::YearAscending, true, progress)
+                    .outcome.ok());
+    const std::string once = ReadBytes(target);
+    ASSERT_TRUE(Sort(FileSystem::Default(), link, link, DisplayOrder::AuthorYear, false, progress)
+                    .outcome.ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(dir.File("t/refs.bak")), once);
+    EXPECT_EQ(ReadBytes(dir.File("t/refs.~ba")), Fixture());
+    EXPECT_EQ(ReadBytes(dir.File("link.bak")), "a file of the user's");
+    EXPECT_EQ(ReadBytes(dir.File("link.~ba")), "another file of the user's");
+}
+
 TEST(FileSorter, RefusesFilesWithoutReferences) {
     TempDir dir;
     Progress progress;
