@@ -184,6 +184,23 @@ void WarnUnparsed(MsgId message, const std::vector<int>& unparsed) {
     }
 }
 
+std::optional<DestinationMode> DestinationOption(const Args& args) {
+    if (args.Has("--append") && args.Has("--replace")) {
+        return std::nullopt;
+    }
+    return args.Has("--append")    ? DestinationMode::Append
+           : args.Has("--replace") ? DestinationMode::Replace
+                                   : DestinationMode::New;
+}
+
+int FailWriting(const Outcome& outcome, const std::string& destination) {
+    Fail(outcome);
+    if (outcome.message() == Msg(msg::Citavox::DestinationExists, DisplayPath(destination))) {
+        Fail(Message(msg::CliImport::UseAppendOrReplace));
+    }
+    return kFailure;
+}
+
 std::optional<DisplayOrder> OrderOption(const Args& args, DisplayOrder fallback) {
     const std::optional<std::string> named = args.Value("--order");
     if (!named) {

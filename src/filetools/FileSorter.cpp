@@ -115,11 +115,19 @@ SortReport SortReferenceFile(FileSystem& fs, const SortRequest& request, const S
     SortReport report;
     // The destination is held from before the source is read: sorting in place, no other writer
     // can change the text between the reading and the rewrite.
-    ReferenceTarget target(fs);
-    if (report.outcome = target.Begin(request.destination, false, &progress); !report.outcome) {
+    report.inPlace = fs.SameFile(request.source, request.destination);
+    if (report.inPlace && request.mode == DestinationMode::Append) {
+        report.outcome =
+            Outcome::Error(Msg(msg::Citavox::AppendToItself, DisplayPath(request.source)));
         return report;
     }
-    report.inPlace = fs.SameFile(request.source, request.destination);
+    ReferenceTarget target(fs);
+    if (report.outcome =
+            target.Begin(request.destination,
+                         report.inPlace ? DestinationMode::Replace : request.mode, &progress);
+        !report.outcome) {
+        return report;
+    }
     std::shared_ptr<const ReferenceReader> reader;
     if (report.outcome = OpenReferenceText(fs, request.source, &progress, reader,
                                            report.inPlace ? target.Held() : nullptr);

@@ -52,10 +52,26 @@ Outcome KeepBackup(FileSystem& fs, const std::string& path) {
     return r;
 }
 
+// Gives a finished temporary the name `path` only while no file has it: a hard link cannot take a
+// name that exists. Where the file system has no hard links, a rename takes it, which only a file
+// made in the same instant can lose to.
+Outcome PlaceNew(FileSystem& fs, const std::string& path, const std::string& temporary) {
+    if (fs.HardLink(temporary, path)) {
+        (void)fs.Remove(temporary);
+        return Outcome::Ok();
+    }
+    if (fs.Stat(path).exists) {
+        return Outcome::Error(Message(msg::Citavox::NameTaken));
+    }
+    return fs.Rename(temporary, path);
+}
+
 } // namespace
 
-Outcome RewriteFile(FileSystem& fs, const std::string& path,
-                    const std::function<Outcome(WritableFile& out)>& produce, WriteLock* lock) {
+Outcome RewriteFile(FileSystem& fs, const std::string& named,
+                    const std::function<Outcome(WritableFile& out)>& produce, WriteLock* lock,
+                    Placement placement) {
+    const std::string path = fs.ResolveLinks(named);
     const FileInfo old = fs.Stat(path);
     std::string temporary;
     Outcome r;
@@ -73,20 +89,24 @@ Outcome RewriteFile(FileSystem& fs, const std::string& path,
         (void)fs.Remove(temporary);
         return r;
     }
-    return CommitTemporary(fs, path, temporary, lock);
+    return CommitTemporary(fs, path, temporary, lock, placement);
 }
 
 Outcome CommitTemporary(FileSystem& fs, const std::string& path, const std::string& temporary,
-                        WriteLock* lock) {
+                        WriteLock* lock, Placement placement) {
     Outcome r;
     if (lock != nullptr) {
         r = lock->Extend(fs, temporary);
     }
-    if (r && fs.Stat(path).exists) {
-        r = KeepBackup(fs, path);
-    }
-    if (r) {
-        r = fs.Rename(temporary, path);
+    if (r && placement == Placement::New) {
+        r = PlaceNew(fs, path, temporary);
+    } else {
+        if (r && fs.Stat(path).exists) {
+            r = KeepBackup(fs, path);
+        }
+        if (r) {
+            r = fs.Rename(temporary, path);
+        }
     }
     if (!r) {
         (void)fs.Remove(temporary);

@@ -19,20 +19,28 @@ class WriteLock;
 inline constexpr std::string_view kTemporaryExt = "$$$";
 inline constexpr std::string_view kBackupExt = "bak";
 
-// Writes the new content of `path` (a regular file, resolved from links) with `produce` and puts
-// it in place as described above, with the permissions of the old file (a `path` that does not
-// exist yet is simply created). When `produce` fails or aborts, `path` is left as it was. `lock`,
-// when given, holds `path`: the new file is put under it before it takes the name, and temporaries
-// that earlier writers left behind are removed.
+// How a finished new text takes its name.
+enum class Placement {
+    Replace, // an old file of the name is kept as "bak" and replaced
+    New, // the name must still be free: a file that took it meanwhile stays, and the write fails
+};
+
+// Writes the new content of `path` (a regular file; a symbolic link is followed to the file it
+// stands for, which is written beside its own name) with `produce` and puts it in place as
+// described above, with the permissions of the old file (a `path` that does not exist yet is
+// simply created). When `produce` fails or aborts, `path` is left as it was. `lock`, when given,
+// holds `path`: the new file is put under it before it takes the name, and temporaries that
+// earlier writers left behind are removed.
 Outcome RewriteFile(FileSystem& fs, const std::string& path,
                     const std::function<Outcome(WritableFile& out)>& produce,
-                    WriteLock* lock = nullptr);
+                    WriteLock* lock = nullptr, Placement placement = Placement::Replace);
 
 // Puts a finished temporary file (forced to the disk) in the place of `path` as RewriteFile does:
-// the old text is kept as "bak", the temporary takes the name. `lock`, when given, holds `path` and
-// is extended to the temporary first. The temporary is removed when this fails.
+// the old text is kept as "bak", the temporary takes the name (with Placement::New only while no
+// file has the name). `lock`, when given, holds `path` and is extended to the temporary first. The
+// temporary is removed when this fails.
 Outcome CommitTemporary(FileSystem& fs, const std::string& path, const std::string& temporary,
-                        WriteLock* lock);
+                        WriteLock* lock, Placement placement = Placement::Replace);
 
 // Removes the temporaries of `path` ("<path>.<random>.$$$") except `own`: those that writers which
 // died left behind. Only a writer that holds `path` may, as no other writer of it is at work then.

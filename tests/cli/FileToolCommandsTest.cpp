@@ -77,6 +77,55 @@ TEST_F(FileToolCommandsTest, SortInPlaceKeepsTheOldTextAsBackup) {
     EXPECT_NE(sorted.find("DUPLICATE"), std::string::npos);
 }
 
+// A sort onto another file and the results of a comparison replace or append to an existing
+// reference file only when asked (the options of import); the filter file is never a destination
+// and a selection without references writes nothing.
+TEST_F(FileToolCommandsTest, ExistingReferenceFilesAreWrittenOnlyWhenAsked) {
+    const std::string other = dir_.Write(
+        "other.ref", JournalBlock("O", "Other, O.", "The user's own.", "1980 (1) pp 1", "J"));
+    const std::string otherText = ReadBytes(other);
+    const std::string unrelated = dir_.Write(
+        "unrelated.ref", JournalBlock("U", "Unrelated, U.", "Elsewhere.", "2011 (2) pp 3", "Cell"));
+    std::filesystem::create_symlink("refs.ref", dir_.File("link.ref"));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says; // on standard output or error
+    } cases[] = {
+        {{"sort", path_, other}, 1, "Give --append to add the references to it, or --replace"},
+        {{"compare", unrelated, path_, "--write", "unique", other}, 1, "already exists"},
+        {{"compare", unrelated, path_, "--write", "unique", path_, "--append"},
+         1,
+         "is the filter file of the comparison"},
+        {{"compare", unrelated, path_, "--write", "unique", dir_.File("link.ref"), "--replace"},
+         1,
+         "is the filter file of the comparison"},
+        {{"compare", unrelated, path_, "--write", "common", dir_.File("none.ref")},
+         0,
+         "No reference was selected, so nothing was written to"},
+        {{"sort", path_, other, "--append", "--replace"}, 2, "sort FILE.ref OUT.ref"},
+        {{"compare", unrelated, path_, "--replace"}, 2, "compare NEW.ref"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.back() << ": " << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_EQ(ReadBytes(other), otherText);
+    EXPECT_EQ(ReadBytes(path_), text_);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("none.ref")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("other.bak")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("refs.bak")));
+
+    auto r = Run({"sort", path_, other, "--replace"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBytes(dir_.File("other.bak")), otherText);
+    r = Run({"compare", unrelated, path_, "--write", "unique", other, "--append"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1 refs appended to"), std::string::npos) << r.out;
+    EXPECT_NE(ReadBytes(other).find(" U\r\n"), std::string::npos);
+}
+
 TEST_F(FileToolCommandsTest, MakelistAndExportWriteTheirFiles) {
     auto r = Run(
         {"makelist", path_, dir_.File("list.txt"), "--numbered", "--keep-duplicates", "--json"});

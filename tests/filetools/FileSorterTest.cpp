@@ -183,8 +183,9 @@ TEST(FileSorter, OrdersCompareTheirLevelsInTurn) {
                 const std::vector<std::string> expected =
                     first == 'a' ? std::vector{idA, idB} : std::vector{idB, idA};
                 const std::string out = dir.File("out" + std::to_string(o) + ".ref");
-                SortReport r =
-                    SortReferenceFile(fs, SortRequest{in, out, order, true}, options, progress);
+                SortReport r = SortReferenceFile(
+                    fs, SortRequest{in, out, order, true, DestinationMode::Replace}, options,
+                    progress);
                 ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
                 EXPECT_EQ(IdsAndAuthors(ReadBytes(out)), expected) << "file sort, order " << o;
                 EXPECT_EQ(r.duplicates, duplicates) << "file sort, order " << o;
@@ -197,9 +198,11 @@ TEST(FileSorter, OrdersCompareTheirLevelsInTurn) {
                 }
             }
             // Without keep-duplicates the duplicate is left out.
-            const SortReport dropped = SortReferenceFile(
-                fs, SortRequest{in, dir.File("dropped.ref"), DisplayOrder::AuthorYear, false},
-                options, progress);
+            const SortReport dropped =
+                SortReferenceFile(fs,
+                                  SortRequest{in, dir.File("dropped.ref"), DisplayOrder::AuthorYear,
+                                              false, DestinationMode::Replace},
+                                  options, progress);
             ASSERT_TRUE(dropped.outcome.ok());
             EXPECT_EQ(dropped.written, 2 - duplicates);
         }

@@ -7,6 +7,7 @@
 #include "support/FileBytes.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/TempDir.h"
+#include "text/Catalogue.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,6 +60,47 @@ TEST(FileRewrite, PlantedLinksAtTheOldFixedNamesAreLeftAlone) {
     EXPECT_EQ(ReadBytes(victim), "precious");
     EXPECT_EQ(ReadBytes(path), "newer");
     EXPECT_FALSE(std::filesystem::is_symlink(path));
+}
+
+// A link is followed to the file it stands for, which is rewritten beside its own name (and keeps
+// its backup there); a new text that must take a free name does not take one that another file
+// took while it was written, with or without hard links.
+TEST(FileRewrite, FollowsLinksAndTakesOnlyAFreeNameWhenAskedTo) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("t"));
+    const std::string target = dir.Write("t/a.ref", "old");
+    const std::string link = dir.File("link.ref");
+    std::filesystem::create_symlink("t/a.ref", link);
+    ASSERT_TRUE(WriteNew(FileSystem::Default(), link).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ReadBytes(dir.File("t/a.bak")), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("link.bak")));
+
+    NoLinks noLinks;
+    for (FileSystem* fs : {&FileSystem::Default(), static_cast<FileSystem*>(&noLinks)}) {
+        const std::string fresh = dir.File("fresh.ref");
+        std::filesystem::remove(fresh);
+        const Outcome r = RewriteFile(
+            *fs, fresh,
+            [&](WritableFile& out) {
+                WriteBytes(fresh, "made meanwhile");
+                return out.Append("new");
+            },
+            nullptr, Placement::New);
+        EXPECT_EQ(r.message(), Message(msg::Citavox::NameTaken));
+        EXPECT_EQ(ReadBytes(fresh), "made meanwhile");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("fresh.bak")));
+        EXPECT_TRUE(RewriteFile(
+                        *fs, dir.File("free.ref"),
+                        [](WritableFile& out) { return out.Append("new"); }, nullptr,
+                        Placement::New)
+                        .ok());
+        EXPECT_EQ(ReadBytes(dir.File("free.ref")), "new");
+        std::filesystem::remove(dir.File("free.ref"));
+    }
+    // Nothing but the files named above: no temporary is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 TEST(FileRewrite, AWriterThatHoldsTheFileSweepsAwayTemporariesOfDeadWriters) {
