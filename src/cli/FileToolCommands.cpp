@@ -161,6 +161,9 @@ int RunCheck(const Args& args) {
     if (n > 0) {
         PrintLine(Msg(msg::CliFileTools::FaultyNumbers, NumberList(faulty)));
     }
+    if (report.untagged > 0) {
+        PrintLine(Msg(msg::CliFileTools::TagsReplaced, std::to_string(report.untagged)));
+    }
     return kSuccess;
 }
 
@@ -180,9 +183,11 @@ int RunOrder(const Args& args) {
     if (!report.outcome) {
         return Fail(report.outcome);
     }
-    const bool tag = args.Has("--tag-duplicates");
+    // Tagging nothing leaves the tags the user had.
+    const bool tag = args.Has("--tag-duplicates") && report.duplicates.Count() > 0;
+    const int untagged = tag ? TagsLostTo(file, report.duplicates) : 0;
     if (tag) {
-        if (Outcome r = ReplaceTags(file, report.duplicates, *reader); !r) {
+        if (Outcome r = TagFoundReferences(file, report.duplicates, *reader); !r) {
             return Fail(r);
         }
     }
@@ -199,6 +204,9 @@ int RunOrder(const Args& args) {
                   : Msg(msg::CliFileTools::SuspectedDuplicates, NumberList(duplicates)));
     if (tag) {
         PrintLine(Message(msg::CliFileTools::DuplicatesTagged));
+    }
+    if (untagged > 0) {
+        PrintLine(Msg(msg::CliFileTools::TagsReplaced, std::to_string(untagged)));
     }
     return kSuccess;
 }

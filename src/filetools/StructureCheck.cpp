@@ -52,7 +52,9 @@ CheckReport CheckFileStructure(TReferenceFile& file, CheckKind scope, const Form
     const std::shared_ptr<const ReferenceReader> reader = file.Reader();
     CheckReport report = CheckReferenceStructure(reader, scope, journals, progress);
     if (report.outcome) {
-        report.outcome = ReplaceTags(file, report.faulty, *reader);
+        const int lost = TagsLostTo(file, report.faulty);
+        report.outcome = TagFoundReferences(file, report.faulty, *reader);
+        report.untagged = report.outcome ? lost : 0;
     }
     return report;
 }

@@ -126,6 +126,29 @@ TEST_F(FileToolCommandsTest, ExistingReferenceFilesAreWrittenOnlyWhenAsked) {
     EXPECT_NE(ReadBytes(other).find(" U\r\n"), std::string::npos);
 }
 
+// Tagging what a job found never wipes the user's tags for nothing: a job that finds nothing
+// leaves them, and one that replaces them says how many were lost.
+TEST_F(FileToolCommandsTest, JobsThatFindNothingLeaveTheTags) {
+    const std::string clean = dir_.Write(
+        "clean.ref", JournalBlock("A", "Adams, K.", "Third.", "1999 (3) pp 1-2", "Science") +
+                         JournalBlock("S", "Smith, J.", "First.", "2001 (10) pp 5-9", "Nature"));
+    ASSERT_EQ(Run({"tag", clean, "2", "--absolute"}).status, 0);
+    const std::string tags = ReadBytes(dir_.File("clean.smp"));
+    auto r = Run({"order", clean, "--tag-duplicates", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"references\": 2, \"duplicates\": [], \"tagged\": false}\n");
+    r = Run({"check", clean});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBytes(dir_.File("clean.smp")), tags);
+    EXPECT_NE(Run({"list", clean}).out.find("2 C * "), std::string::npos);
+
+    ASSERT_EQ(Run({"tag", path_, "4", "--absolute"}).status, 0);
+    r = Run({"order", path_, "--tag-duplicates"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1 reference(s) tagged before lost their tag."), std::string::npos)
+        << r.out;
+}
+
 TEST_F(FileToolCommandsTest, MakelistAndExportWriteTheirFiles) {
     auto r = Run(
         {"makelist", path_, dir_.File("list.txt"), "--numbered", "--keep-duplicates", "--json"});
