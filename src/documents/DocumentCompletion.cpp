@@ -397,8 +397,7 @@ private:
             out.replace(20, 4, size);
         }
         if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out); !r) {
-            return Outcome::Error(
-                Msg(msg::Manusproduction::FatalWrite, DisplayPath(report_.outputName)));
+            return r;
         }
         Finish(out.size());
         return Outcome::Ok();
@@ -433,8 +432,7 @@ private:
             out = std::move(doc);
         }
         if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out); !r) {
-            return Outcome::Error(
-                Msg(msg::Manusproduction::FatalWrite, DisplayPath(report_.outputName)));
+            return r;
         }
         Finish(out.size());
         return Outcome::Ok();

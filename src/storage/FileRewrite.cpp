@@ -66,6 +66,16 @@ Outcome PlaceNew(FileSystem& fs, const std::string& path, const std::string& tem
     return fs.Rename(temporary, path);
 }
 
+// A temporary could not be made beside `path`: what failed is making a file in its folder.
+Outcome NoTemporary(const std::string& path, const Outcome& cause) {
+    if (cause.message().empty()) {
+        return cause;
+    }
+    const std::string dir = DirOf(path);
+    return Outcome::Error(Msg(msg::Citavox::NoNewFileInFolder, DisplayPath(dir.empty() ? "." : dir),
+                              cause.message()));
+}
+
 } // namespace
 
 Outcome RewriteFile(FileSystem& fs, const std::string& named,
@@ -78,7 +88,7 @@ Outcome RewriteFile(FileSystem& fs, const std::string& named,
     std::unique_ptr<WritableFile> out =
         fs.CreateTemporary(path, kTemporaryExt, old.exists ? old.permissions : 0, temporary, r);
     if (!out) {
-        return r;
+        return NoTemporary(path, r);
     }
     if (lock != nullptr) {
         RemoveLeftTemporaries(fs, path, temporary);
@@ -222,15 +232,38 @@ private:
 
 } // namespace
 
-Outcome WriteOutputFile(FileSystem& fs, const std::string& path,
+Outcome WriteOutputFile(FileSystem& fs, const std::string& named,
                         const std::function<Outcome(WritableFile& out)>& produce, bool durable) {
-    const FileInfo old = fs.Stat(path);
+    const auto failed = [&named](const Outcome& cause) {
+        const std::string what = Msg(msg::Citavox::CannotWriteFile, DisplayPath(named));
+        return cause.aborted() ? cause : Outcome::Error(FailureMessage(cause, what, what));
+    };
+    const FileInfo given = fs.Stat(named);
+    if (given.isStream) {
+        // A pipe or a device has no name to give a new file: what the user means is to write
+        // into it.
+        Outcome r;
+        std::unique_ptr<WritableFile> out = fs.OpenStream(named, r);
+        if (!out) {
+            return failed(r);
+        }
+        r = produce(*out);
+        if (Outcome closed = out->Close(); r && !closed) {
+            r = closed;
+        }
+        return r ? r : failed(r);
+    }
+    if (given.exists && !given.isRegular) {
+        return failed(Outcome::Error(
+            Message(given.isDirectory ? msg::Citavox::IsFolder : msg::Citavox::NotRegularFile)));
+    }
+    const std::string path = fs.ResolveLinks(named);
     std::string temporary;
     Outcome r;
     std::unique_ptr<WritableFile> out =
-        fs.CreateTemporary(path, "tmp", old.exists ? old.permissions : 0, temporary, r);
+        fs.CreateTemporary(path, "tmp", given.exists ? given.permissions : 0, temporary, r);
     if (!out) {
-        return r;
+        return failed(NoTemporary(path, r));
     }
     CountingFile counted(*out);
     r = produce(counted);
@@ -248,6 +281,7 @@ Outcome WriteOutputFile(FileSystem& fs, const std::string& path,
     }
     if (!r) {
         (void)fs.Remove(temporary);
+        return failed(r);
     }
     return r;
 }

@@ -53,10 +53,13 @@ Outcome WriteWholeFile(FileSystem& fs, const std::string& path,
                        const std::function<Outcome(WritableFile& out)>& produce);
 
 // Writes an output file (a list, an export, a companion) with `produce`: completely under its name
-// or not at all. It is written beside its name into a temporary of its own, checked to hold every
-// byte `produce` appended, and then takes the name, replacing a file of that name (no backup is
-// kept). When `produce` fails or aborts, nothing is left behind and an old file of the name stays.
-// A file that can always be made again (a map) need not wait for the disk: `durable` false.
+// or not at all. It is written beside its name (the name of the file a symbolic link stands for)
+// into a temporary of its own, checked to hold every byte `produce` appended, and then takes the
+// name, replacing a file of that name (no backup is kept). When `produce` fails or aborts, nothing
+// is left behind and an old file of the name stays. A name that stands for a pipe or a character
+// device (a terminal, /dev/null) is written into, as the user means; a folder or another kind of
+// file is refused. A failure names the file and its cause. A file that can always be made again
+// (a map) need not wait for the disk: `durable` false.
 Outcome WriteOutputFile(FileSystem& fs, const std::string& path,
                         const std::function<Outcome(WritableFile& out)>& produce,
                         bool durable = true);

@@ -3,12 +3,15 @@
 
 #include "CliRunner.h"
 #include "support/FileBytes.h"
+#include "support/NullDevice.h"
 #include "support/ReferenceText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace cvx {
 namespace {
@@ -162,6 +165,54 @@ TEST_F(FileToolCommandsTest, MakelistAndExportWriteTheirFiles) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"exported\": 1"), std::string::npos) << r.out;
     EXPECT_NE(ReadBytes(dir_.File("out.ris")).find("Adams"), std::string::npos);
+}
+
+// Lists and exports go where their name stands for: into a pipe or a device (never replaced by a
+// file of their own), through a link to the file it stands for; names that cannot be written are
+// refused with the file's name and the real cause.
+TEST_F(FileToolCommandsTest, OutputsGoWhereTheirNameStandsFor) {
+    const std::string pipe = dir_.File("pipe.ris");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto r = Run({"export", path_, pipe, "--as", "ris"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got(65536, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), 65536))));
+    ::close(reader);
+    EXPECT_NE(got.find("TY  - JOUR"), std::string::npos) << got;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    const std::string target = dir_.Write("target.txt", "old");
+    std::filesystem::create_symlink("target.txt", dir_.File("link.txt"));
+    r = Run({"makelist", path_, dir_.File("link.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.txt")));
+    EXPECT_NE(ReadBytes(target).find("Adams"), std::string::npos);
+    if (const std::string device = test::NullDevice(dir_); !device.empty()) {
+        EXPECT_EQ(Run({"export", path_, device, "--as", "ris"}).status, 0);
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
+
+    std::filesystem::create_directory(dir_.File("folder"));
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } refused[] = {
+        {{"export", path_, pipe, "--as", "ris"},
+         "pipe.ris\" could not be written.\nno program reads"},
+        {{"export", path_, dir_.File("nodir/x.ris"), "--as", "ris"},
+         "x.ris\" could not be written.\nno file can be made in the folder"},
+        {{"makelist", path_, dir_.File("folder") + "/"},
+         "folder/\" could not be written.\nit is a folder"},
+        {{"export", path_, ".", "--as", "ris"}, "\".\" could not be written.\nit is a folder"},
+    };
+    for (const auto& c : refused) {
+        r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[2];
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(FileToolCommandsTest, ListSortingSettingIsTheDefaultOrder) {

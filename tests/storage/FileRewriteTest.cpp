@@ -6,12 +6,16 @@
 #include "storage/WriteLock.h"
 #include "support/FileBytes.h"
 #include "support/ForwardingFileSystem.h"
+#include "support/NullDevice.h"
 #include "support/TempDir.h"
 #include "text/Catalogue.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cvx {
 namespace {
@@ -115,6 +119,56 @@ TEST(FileRewrite, AWriterThatHoldsTheFileSweepsAwayTemporariesOfDeadWriters) {
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(odd));
+}
+
+// An output named as a pipe or a character device is written into, never replaced by a file of
+// its own; a link is followed to the file it stands for and stays a link. A folder, a missing
+// folder and a pipe that nobody reads are refused at once with the file's name and the real cause.
+TEST(FileRewrite, OutputsGoWhereTheirNameStandsFor) {
+    FileSystem& fs = FileSystem::Default();
+    TempDir dir;
+    const std::string pipe = dir.File("pipe.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(WriteFileAtomically(fs, pipe, "into the pipe").ok());
+    std::string got(64, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), 64))));
+    ::close(reader);
+    EXPECT_EQ(got, "into the pipe");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    if (const std::string device = test::NullDevice(dir); !device.empty()) {
+        ASSERT_TRUE(WriteFileAtomically(fs, device, "gone").ok());
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+        std::filesystem::remove(device);
+    }
+
+    const std::string target = dir.Write("target.txt", "old");
+    std::filesystem::create_symlink("target.txt", dir.File("link.txt"));
+    ASSERT_TRUE(WriteFileAtomically(fs, dir.File("link.txt"), "new").ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
+    EXPECT_EQ(ReadBytes(target), "new");
+
+    const struct {
+        std::string name;
+        std::string cause;
+    } refused[] = {
+        {pipe, Message(msg::Citavox::NoReaderOfPipe)},
+        {dir.File("nodir/x.txt"), Msg(msg::Citavox::NoNewFileInFolder, dir.File("nodir"),
+                                      Message(msg::Citavox::DoesNotExist))},
+        {dir.Path().string() + "/", Message(msg::Citavox::IsFolder)},
+        {".", Message(msg::Citavox::IsFolder)},
+    };
+    for (const auto& c : refused) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(WriteFileAtomically(fs, c.name, "x").message(),
+                  Msg(msg::Citavox::CannotWriteFile, c.name) + "\r" + c.cause);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    // Nothing but the files named above: no temporary is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 } // namespace
