@@ -157,6 +157,9 @@ public:
         if (Outcome r = ReadReferences(); !r) {
             return r;
         }
+        if (Outcome r = CheckOutput(); !r) {
+            return r;
+        }
         return Write();
     }
 
@@ -310,6 +313,22 @@ private:
         }
         references_.Prepare(*request_.format, collation_, render_);
         CheckLabels();
+        return Outcome::Ok();
+    }
+
+    // The output never takes the place of a file the completion reads (by any name or link): the
+    // manuscript, a cited reference file, the format.
+    Outcome CheckOutput() const {
+        std::vector<std::string> read = {request_.manuscript, request_.format->FileName()};
+        for (const UsedReferenceFile& file : references_.Files()) {
+            read.push_back(file.name);
+        }
+        for (const std::string& name : read) {
+            if (!name.empty() && fs_.SameFile(report_.outputName, name)) {
+                return Outcome::Error(Msg(msg::Documents::OutputIsInput,
+                                          DisplayPath(report_.outputName), DisplayPath(name)));
+            }
+        }
         return Outcome::Ok();
     }
 

@@ -4,6 +4,7 @@
 
 #include "CliRunner.h"
 #include "support/FileBytes.h"
+#include "support/ReferenceText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -408,6 +410,44 @@ TEST_F(LatexExample, CompletesAndCompilesWithPdflatex) {
         Shell(ex.Dir(), "pdflatex -interaction=nonstopmode -halt-on-error manuscript_OUT.tex");
     ASSERT_TRUE(log.has_value()) << test::ReadBytes(ex.Dir() / "manuscript_OUT.log");
     EXPECT_TRUE(fs::exists(ex.File("manuscript_OUT.pdf")));
+}
+
+// The completed manuscript never takes the place of a file the completion reads: a reference file
+// it cites under the _OUT name, the manuscript itself through a link of that name. An _OUT name
+// that is a pipe is written into.
+TEST_F(CliTest, CompletionNeverWritesOverWhatItReads) {
+    test::TempDir dir;
+    const std::string apa = kStyles + "/apa.for";
+    const std::string library = dir.Write(
+        "m_OUT.txt", test::JournalBlock("S", "Smith, J.", "First.", "2001 (10) pp 5-9", "Nature"));
+    const std::string libraryText = test::ReadBytes(library);
+    const std::string cited = dir.Write("m.txt", "See {{m_OUT.txt #1; Smith, 2001}}.\r\n");
+    auto r = Run({"complete", cited, "--format", apa});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("a file the completion reads"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadBytes(library), libraryText);
+    EXPECT_FALSE(fs::exists(dir.File("m_OUT.bak")));
+
+    fs::copy_file(library, dir.File("refs.ref"));
+    const std::string linked = dir.Write("n.txt", "See {{refs.ref #1; Smith, 2001}}.\r\n");
+    fs::create_symlink("n.txt", dir.File("n_OUT.txt"));
+    r = Run({"complete", linked, "--format", apa});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("a file the completion reads"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadBytes(linked), "See {{refs.ref #1; Smith, 2001}}.\r\n");
+
+    const std::string piped = dir.Write("p.txt", "See {{refs.ref #1; Smith, 2001}}.\r\n");
+    const std::string pipe = dir.File("p_OUT.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    r = Run({"complete", piped, "--format", apa});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got(256, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), 256))));
+    ::close(reader);
+    EXPECT_EQ(got, "See (Smith, 2001).\r\n");
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 } // namespace
