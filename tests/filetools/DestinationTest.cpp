@@ -6,9 +6,12 @@
 
 #include "filetools/FileComparer.h"
 #include "filetools/FileSorter.h"
+#include "refstore/DisplaySorter.h"
+#include "refstore/ReferenceReader.h"
 #include "storage/FileSystem.h"
 #include "support/FaultFileSystem.h"
 #include "support/FileBytes.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/ReferenceText.h"
 #include "support/TempDir.h"
 #include "text/Catalogue.h"
@@ -56,12 +59,12 @@ struct Library {
 };
 
 Outcome WriteInto(FileSystem& fs, const Library& lib, Writer writer, const std::string& destination,
-            DestinationMode mode) {
+                  DestinationMode mode) {
     Progress progress;
     if (writer == Writer::Sort) {
-        return SortReferenceFile(fs, SortRequest{lib.fresh, destination, DisplayOrder::AuthorYear,
-                                                 false, mode},
-                                 SortOptions{}, progress)
+        return SortReferenceFile(
+                   fs, SortRequest{lib.fresh, destination, DisplayOrder::AuthorYear, false, mode},
+                   SortOptions{}, progress)
             .outcome;
     }
     const bool unrelated = writer == Writer::CompareCommonOfUnrelated;
@@ -86,20 +89,36 @@ TEST(Destinations, AreWrittenOnlyAsTheUserAsked) {
         std::function<std::string(const std::string& destination)> refusal; // empty: success
     } cases[] = {
         {"a new file is made", Writer::Sort, "out.ref", DestinationMode::New, After::Made, {}},
-        {"a new name is made whatever the mode", Writer::CompareUnique, "out.ref",
-         DestinationMode::Replace, After::Made, {}},
+        {"a new name is made whatever the mode",
+         Writer::CompareUnique,
+         "out.ref",
+         DestinationMode::Replace,
+         After::Made,
+         {}},
         {"an existing file is not replaced unasked", Writer::Sort, "other.ref",
          DestinationMode::New, After::Untouched,
          [](const std::string& d) { return Msg(msg::Citavox::DestinationExists, DisplayPath(d)); }},
         {"nor by a comparison", Writer::CompareUnique, "other.ref", DestinationMode::New,
          After::Untouched,
          [](const std::string& d) { return Msg(msg::Citavox::DestinationExists, DisplayPath(d)); }},
-        {"replaced when asked", Writer::Sort, "other.ref", DestinationMode::Replace,
-         After::Replaced, {}},
-        {"appended to when asked", Writer::Sort, "other.ref", DestinationMode::Append,
-         After::Appended, {}},
-        {"through a link, the file it stands for", Writer::CompareUnique, "to-other.ref",
-         DestinationMode::Replace, After::Replaced, {}},
+        {"replaced when asked",
+         Writer::Sort,
+         "other.ref",
+         DestinationMode::Replace,
+         After::Replaced,
+         {}},
+        {"appended to when asked",
+         Writer::Sort,
+         "other.ref",
+         DestinationMode::Append,
+         After::Appended,
+         {}},
+        {"through a link, the file it stands for",
+         Writer::CompareUnique,
+         "to-other.ref",
+         DestinationMode::Replace,
+         After::Replaced,
+         {}},
         {"the filter file is never a destination", Writer::CompareUnique, "filter.ref",
          DestinationMode::Replace, After::Untouched,
          [](const std::string& d) {
@@ -113,13 +132,21 @@ TEST(Destinations, AreWrittenOnlyAsTheUserAsked) {
         {"nor the new file", Writer::CompareUnique, "new.ref", DestinationMode::Replace,
          After::Untouched,
          [](const std::string&) { return Message(msg::VoxComp::CannotWriteNewFileAgain); }},
-        {"a sort is not appended to its own file", Writer::Sort, "new.ref",
-         DestinationMode::Append, After::Untouched,
+        {"a sort is not appended to its own file", Writer::Sort, "new.ref", DestinationMode::Append,
+         After::Untouched,
          [](const std::string& d) { return Msg(msg::Citavox::AppendToItself, DisplayPath(d)); }},
-        {"no reference selected: no file is made", Writer::CompareCommonOfUnrelated, "out.ref",
-         DestinationMode::New, After::Missing, {}},
-        {"nor one replaced", Writer::CompareCommonOfUnrelated, "other.ref",
-         DestinationMode::Replace, After::Untouched, {}},
+        {"no reference selected: no file is made",
+         Writer::CompareCommonOfUnrelated,
+         "out.ref",
+         DestinationMode::New,
+         After::Missing,
+         {}},
+        {"nor one replaced",
+         Writer::CompareCommonOfUnrelated,
+         "other.ref",
+         DestinationMode::Replace,
+         After::Untouched,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -180,10 +207,11 @@ TEST(Destinations, WritesThatDieAtAnyStepKeepTheOldText) {
             }
             for (const test::Fault fault : {test::Fault::Crash, test::Fault::Failure}) {
                 for (int step = 1; step <= steps; ++step) {
-                    SCOPED_TRACE((writer == Writer::Sort ? "sort, " : "compare, ") +
-                                 std::string(mode == DestinationMode::Append ? "append" : "replace") +
-                                 (fault == test::Fault::Crash ? ", died" : ", failed") +
-                                 " at step " + std::to_string(step));
+                    SCOPED_TRACE(
+                        (writer == Writer::Sort ? "sort, " : "compare, ") +
+                        std::string(mode == DestinationMode::Append ? "append" : "replace") +
+                        (fault == test::Fault::Crash ? ", died" : ", failed") + " at step " +
+                        std::to_string(step));
                     Library lib;
                     test::FaultFileSystem fs(step, fault);
                     const Outcome r = WriteInto(fs, lib, writer, lib.other, mode);
@@ -205,6 +233,40 @@ TEST(Destinations, WritesThatDieAtAnyStepKeepTheOldText) {
             }
         }
     }
+}
+
+// In a folder where no file can be made (a read-only folder), a sort in place, a sort into another
+// file and the stored display orders fail naming the file they could not write, the folder and
+// the cause, not the cause alone.
+TEST(Destinations, AFolderThatTakesNoFileIsNamed) {
+    // The folder refuses new files; the files in it may still be written.
+    class FolderTakesNoFile final : public test::ForwardingFileSystem {
+    public:
+        std::unique_ptr<WritableFile> CreateTemporary(const std::string&, std::string_view,
+                                                      std::uint32_t, std::string& created,
+                                                      Outcome& result) override {
+            created.clear();
+            result = Outcome::Error("permission denied");
+            return nullptr;
+        }
+    };
+    Library lib;
+    FolderTakesNoFile fs;
+    const std::string folder = DisplayPath(lib.dir.Path().string());
+    const auto says = [&](const Outcome& r, const std::string& file) {
+        EXPECT_EQ(r.message(),
+                  Msg(msg::Citavox::CannotWriteFile, DisplayPath(file)) + "\r" +
+                      Msg(msg::Citavox::NoNewFileInFolder, folder, "permission denied"));
+    };
+    says(WriteInto(fs, lib, Writer::Sort, lib.fresh, DestinationMode::Replace), lib.fresh);
+    says(WriteInto(fs, lib, Writer::Sort, lib.dir.File("out.ref"), DestinationMode::New),
+         lib.dir.File("out.ref"));
+    std::shared_ptr<const ReferenceReader> reader;
+    ASSERT_TRUE(OpenReferenceReader(fs, lib.fresh, nullptr, false, reader).ok());
+    Progress progress;
+    says(SortDisplayOrders(fs, reader, DisplaySortOptions{}, progress).outcome,
+         lib.dir.File("new.srt"));
+    EXPECT_EQ(ReadBytes(lib.fresh), kNew);
 }
 
 } // namespace
