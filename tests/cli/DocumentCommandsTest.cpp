@@ -424,7 +424,8 @@ TEST_F(CliTest, CompletionNeverWritesOverWhatItReads) {
     const std::string cited = dir.Write("m.txt", "See {{m_OUT.txt #1; Smith, 2001}}.\r\n");
     auto r = Run({"complete", cited, "--format", apa});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("a file the completion reads"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("would be written over a file the completion reads"), std::string::npos)
+        << r.err;
     EXPECT_EQ(test::ReadBytes(library), libraryText);
     EXPECT_FALSE(fs::exists(dir.File("m_OUT.bak")));
 
@@ -433,7 +434,8 @@ TEST_F(CliTest, CompletionNeverWritesOverWhatItReads) {
     fs::create_symlink("n.txt", dir.File("n_OUT.txt"));
     r = Run({"complete", linked, "--format", apa});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("a file the completion reads"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("would be written over a file the completion reads"), std::string::npos)
+        << r.err;
     EXPECT_EQ(test::ReadBytes(linked), "See {{refs.ref #1; Smith, 2001}}.\r\n");
 
     const std::string piped = dir.Write("p.txt", "See {{refs.ref #1; Smith, 2001}}.\r\n");
