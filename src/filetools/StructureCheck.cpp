@@ -34,7 +34,8 @@ CheckReport CheckReferenceStructure(const std::shared_ptr<const ReferenceReader>
                 return report;
             }
             const ParsedReference parsed = ParseReference(bytes, false);
-            if (parsed.ruined || ReferenceFormatFaulty(parsed.data, scope, journals)) {
+            if (parsed.ruined || reader->TooLong(i) ||
+                ReferenceFormatFaulty(parsed.data, scope, journals)) {
                 report.faulty.Set(i);
                 progress.SetDetail(
                     Msg(msg::CheckFormat::RefsWithProblems, std::to_string(report.faulty.Count())));

@@ -24,7 +24,8 @@ struct CheckReport {
 };
 
 // Tests every reference of `reader` that is not deleted with the rules of `scope`. A reference
-// whose text cannot be split into its fields is faulty in every scope. The status shows the count
+// whose text cannot be split into its fields, or that is longer than a reference file may hold,
+// is faulty in every scope. The status shows the count
 // of faulty references found so far.
 CheckReport CheckReferenceStructure(const std::shared_ptr<const ReferenceReader>& reader,
                                     CheckKind scope, const FormalCheck& journals,

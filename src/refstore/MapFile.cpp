@@ -101,11 +101,6 @@ Outcome BuildMapOf(const std::string& shown, ReadableFile& text, const TextStamp
                                                                         : msg::Citavox::Mixed;
         return Outcome::Error(Msg(msg::Citavox::WrongLineEnds, DisplayPath(shown), Message(kind)));
     }
-    if (result.tooLarge) {
-        return Outcome::Error(Msg(msg::Citavox::ReferenceTooLong,
-                                  std::to_string(result.tooLargeIndex + 1), DisplayPath(shown),
-                                  std::to_string(result.tooLargeLength)));
-    }
     entries = std::move(result.entries);
     ShowStatus(progress, Msg(msg::RefWin::MappingCompleted));
     return Outcome::Ok();

@@ -69,12 +69,12 @@ private:
     std::vector<std::string> names_;
 };
 
-// Cuts a text streamed in pieces into the blocks its map locates.
+// Cuts a text streamed in pieces into the blocks its reader's map locates.
 class BlockStream {
 public:
-    BlockStream(const std::vector<MapEntry>& map,
+    BlockStream(const ReferenceReader& reader,
                 std::function<Outcome(int, std::string_view)> onBlock)
-        : map_(map), onBlock_(std::move(onBlock)) {}
+        : reader_(reader), map_(reader.Map()), onBlock_(std::move(onBlock)) {}
 
     Outcome Take(std::string_view data) {
         std::string_view view = data;
@@ -88,12 +88,13 @@ public:
         const std::uint64_t end = base + view.size();
         for (; next_ < map_.size(); ++next_) {
             const MapEntry& e = map_[next_];
-            if (std::uint64_t{e.offset} + e.length > end) {
+            const std::uint64_t length = reader_.Length(static_cast<int>(next_));
+            if (e.offset + length > end) {
                 break;
             }
-            if (Outcome r =
-                    onBlock_(static_cast<int>(next_),
-                             view.substr(static_cast<std::size_t>(e.offset - base), e.length));
+            if (Outcome r = onBlock_(static_cast<int>(next_),
+                                     view.substr(static_cast<std::size_t>(e.offset - base),
+                                                 static_cast<std::size_t>(length)));
                 !r) {
                 return r;
             }
@@ -109,6 +110,7 @@ public:
     bool Complete() const { return next_ == map_.size(); }
 
 private:
+    const ReferenceReader& reader_;
     const std::vector<MapEntry>& map_;
     std::function<Outcome(int, std::string_view)> onBlock_;
     std::string pending_;
@@ -315,7 +317,7 @@ Outcome IndexBuild::Read() {
     const bool yearLine = (requested_ >> kYearLineField & 1u) != 0;
     const std::uint64_t size = reader_->TextSize();
     std::uint64_t streamed = 0;
-    BlockStream blocks(reader_->Map(), [&](int index, std::string_view block) -> Outcome {
+    BlockStream blocks(*reader_, [&](int index, std::string_view block) -> Outcome {
         if (Aborted()) {
             return Outcome::Aborted(Message(msg::CreateIDX::IndexingAborted));
         }

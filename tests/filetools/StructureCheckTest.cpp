@@ -104,6 +104,27 @@ TEST(StructureCheck, ACheckThatFindsNothingLeavesTheTags) {
     EXPECT_EQ(Members(again.TaggedSet()), std::vector<int>{1});
 }
 
+// A reference longer than a reference file may hold reads, and the check finds it in every scope.
+TEST(StructureCheck, AReferenceTooLongForItsFileIsFaulty) {
+    TempDir dir;
+    std::shared_ptr<const ReferenceReader> reader;
+    ASSERT_TRUE(
+        OpenReferenceReader(
+            FileSystem::Default(),
+            dir.Write("r.ref",
+                      JournalBlock("Good", "Smith, J.", "A title.", "2001 (10) pp 5-9", "Nature") +
+                          JournalBlock("Long", "Smith, J.", "A title.", "2001 (10) pp 5-9",
+                                       "Nature", std::string(70000, 'x'))),
+            nullptr, false, reader)
+            .ok());
+    for (const CheckKind scope : {CheckKind::All, CheckKind::Names}) {
+        Progress progress;
+        const CheckReport r = CheckReferenceStructure(reader, scope, {}, progress);
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
+        EXPECT_EQ(Members(r.faulty), std::vector<int>{1});
+    }
+}
+
 TEST(StructureCheck, AbortIsReported) {
     TempDir dir;
     std::shared_ptr<const ReferenceReader> reader;

@@ -169,8 +169,9 @@ TEST(DriverTest, DumpedReferencesGoToTheDefaultDumpFile) {
     EXPECT_NE(dump.find("%A Author, Only"), std::string::npos);
 }
 
-// Bad input ends in counters, never in a crash: lines of 100 KB, records of more than 250
-// lines, binary files, empty files.
+// Bad input ends in counters, never in a crash: lines of 100 KB (whose reference would be longer
+// than a reference file can hold for one: it is dumped), records of more than 250 lines, binary
+// files, empty files.
 TEST(DriverTest, BadInputGivesCounters) {
     test::Importer importer;
     const std::string source = importer.dir.File("bad.ris");
@@ -184,7 +185,8 @@ TEST(DriverTest, BadInputGivesCounters) {
     test::WriteBytes(source, text);
     test::ImportResult r = importer.Run(17, source, importer.dir.File("out.ref"));
     EXPECT_EQ(r.code, ResultCode::Done);
-    EXPECT_EQ(r.counters.written, 2);
+    EXPECT_EQ(r.counters.written, 1);
+    EXPECT_EQ(r.counters.dumped, 1);
     EXPECT_EQ(r.counters.questioned, 1); // the record cut at 250 lines
     for (const std::string& block : test::ReferenceBlocks(r.output)) {
         EXPECT_FALSE(ParseReference(block, false).ruined);
