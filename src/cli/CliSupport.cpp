@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 
+#include "cli/TerminatingSignals.h"
 #include "refstore/ReferenceJobs.h"
 #include "refstore/SortOrders.h"
 #include "text/Cp1252.h"
@@ -214,13 +215,16 @@ std::optional<DisplayOrder> OrderOption(const Args& args, DisplayOrder fallback)
 }
 
 TerminalProgress::TerminalProgress(Statuses statuses)
-    : terminal_(::isatty(STDERR_FILENO) != 0), showStatuses_(statuses == Statuses::Shown) {}
+    : terminal_(::isatty(STDERR_FILENO) != 0), showStatuses_(statuses == Statuses::Shown) {
+    SetAbortableJob(this);
+}
 
 TerminalProgress::Statuses TerminalProgress::For(const Args& args) {
     return args.Has("--json") ? Statuses::Hidden : Statuses::Shown;
 }
 
 TerminalProgress::~TerminalProgress() {
+    SetAbortableJob(nullptr);
     ClearBar();
 }
 

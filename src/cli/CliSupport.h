@@ -92,7 +92,8 @@ std::optional<DisplayOrder> OrderOption(const Args& args, DisplayOrder fallback)
 
 // A long operation on standard error while that is a terminal: each status text as a line of
 // its own (unless the command reports the outcome itself) and the progress as a bar, which the
-// next status line and the end clear. The operation may report from a worker thread.
+// next status line and the end clear. The operation may report from a worker thread. While it
+// lives, a terminating signal asks the operation to abort (cli/TerminatingSignals.h).
 class TerminalProgress final : public Progress {
 public:
     enum class Statuses { Shown, Hidden };

@@ -2,6 +2,8 @@
 // pandoc's RTF, .docx and .odt readers, libwpd's WordPerfect reader, LibreOffice and pdflatex;
 // likewise the lists that makelist writes as .docx and .odt.
 
+#include "../documents/FakeConverter.h"
+#include "../documents/WordFixtures.h"
 #include "CliRunner.h"
 #include "support/FileBytes.h"
 #include "support/ReferenceText.h"
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -450,6 +453,40 @@ TEST_F(CliTest, CompletionNeverWritesOverWhatItReads) {
     ::close(reader);
     EXPECT_EQ(got, "See (Smith, 2001).\r\n");
     EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A terminating signal while a .doc is converted ends LibreOffice with every process it started
+// and removes the conversion's temporary folder; nothing is written, and the program ends by the
+// signal.
+TEST_F(CliTest, ATerminatingSignalEndsTheConverterAndCleansUp) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        test::TempDir dir;
+        test::TempDir temporaries;
+        test::FakeConverter office(test::FakeConverter::Mode::Hang);
+        const std::string manuscript = dir.Write(
+            "paper.doc", test::CompoundFile({{"WordDocument", test::WordDocumentStream(false)}}));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(Home()));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
+        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporaries.Path().string()));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(CITAVOX_CLI),
+                      {QStringLiteral("complete"), QString::fromStdString(manuscript),
+                       QStringLiteral("--format"), QString::fromStdString(kStyles + "/apa.for")});
+        ASSERT_TRUE(process.waitForStarted());
+        const pid_t converter = office.WaitForPid("soffice.pid");
+        const pid_t child = office.WaitForPid("child.pid");
+        ASSERT_GT(child, 0);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_TRUE(test::FakeConverter::Ends(converter));
+        EXPECT_TRUE(test::FakeConverter::Ends(child));
+        EXPECT_TRUE(fs::is_empty(temporaries.Path()));
+        EXPECT_FALSE(fs::exists(dir.File("paper_OUT.doc")));
+    }
 }
 
 } // namespace
