@@ -255,7 +255,7 @@ private:
         if (Outcome r = word_->Load(std::move(bytes), shown); !r) {
             return r;
         }
-        document_ = word_->Text();
+        document_ = word_->TakeText();
         return Outcome::Ok();
     }
 
@@ -370,8 +370,10 @@ private:
         Status(msg::ReplaceManuscripts::ReplacingPseudoCitations);
         const OutputConverter converter(kind_, definition_, scan_.utf8Document);
         CitationGroupFormatter formatter(*request_.format, references_, collation_);
-        std::string out;
-        out.reserve(document_.size() + document_.size() / 8);
+        std::string out; // the new text of a document that is not a word processor's
+        if (!word_) {
+            out.reserve(document_.size() + document_.size() / 8);
+        }
         std::size_t cursor = 0;
         std::size_t citation = 0;
         for (std::size_t g = 0; g < scan_.groups.size(); ++g) {

@@ -20,6 +20,9 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace cvx::testing {
 namespace {
@@ -487,6 +490,74 @@ TEST_F(CliTest, ATerminatingSignalEndsTheConverterAndCleansUp) {
         EXPECT_TRUE(fs::is_empty(temporaries.Path()));
         EXPECT_FALSE(fs::exists(dir.File("paper_OUT.doc")));
     }
+}
+
+// The most memory (KiB) a citavox-cli completion of `manuscript` took, or -1 when it did not end
+// with `status`.
+long CompletionMemory(const std::string& home, const std::string& manuscript, int status) {
+    std::vector<std::string> args = {CITAVOX_CLI, "complete", manuscript, "--format",
+                                     kStyles + "/apa.for"};
+    std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                    "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, CITAVOX_CLI, &quiet, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        return -1;
+    }
+    int ended = 0;
+    rusage usage{};
+    ::wait4(pid, &ended, 0, &usage);
+    return WIFEXITED(ended) && WEXITSTATUS(ended) == status ? usage.ru_maxrss : -1;
+}
+
+// What a completion of a .docx holds in memory follows the document's size: a small file that
+// would expand far beyond what word processors' documents do is refused before it is read
+// whole, and one within the bound is completed in a few times the memory of its text.
+TEST_F(CliTest, ACompletionsMemoryFollowsTheDocumentsSize) {
+    test::TempDir dir;
+    dir.Write("refs.ref",
+              test::JournalBlock("S", "Smith, J.", "First.", "2001 (10) pp 5-9", "Nature"));
+    const std::string cite = "<w:p><w:r><w:t>{{refs.ref #1; Smith, 2001}}</w:t></w:r></w:p>";
+    std::string paragraphs;
+    const std::string paragraph = "<w:p><w:r><w:t>Some text of a paragraph.</w:t></w:r></w:p>";
+    while (paragraphs.size() < (std::size_t{8} << 20)) {
+        paragraphs += paragraph;
+    }
+    const std::string small = dir.Write("small.docx", test::Docx(cite));
+    const std::string large = dir.Write("large.docx", test::Docx(paragraphs + cite));
+    const std::string bomb =
+        dir.Write("bomb.docx", test::Docx(paragraphs + paragraphs + paragraphs + cite));
+    ASSERT_LT(test::ReadBytes(bomb).size(), std::size_t{256} << 10) << "a small file";
+
+    const long base = CompletionMemory(Home(), small, 0);
+    const long completed = CompletionMemory(Home(), large, 0);
+    const long refused = CompletionMemory(Home(), bomb, 1);
+    ASSERT_GT(base, 0);
+    ASSERT_GT(completed, 0);
+    ASSERT_GT(refused, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory: the figures say nothing here";
+#endif
+    // Beyond what any completion needs: the text of the document as UTF-16, its pieces and the
+    // document written anew. The refused one never read the whole of it.
+    const long text = static_cast<long>(paragraphs.size() >> 10);
+    EXPECT_LT(completed - base, 14 * text) << "KiB beyond a small completion";
+    EXPECT_LT(refused - base, 2 * 16 * 1024) << "KiB beyond a small completion";
 }
 
 } // namespace
