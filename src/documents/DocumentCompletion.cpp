@@ -323,13 +323,7 @@ private:
         for (const UsedReferenceFile& file : references_.Files()) {
             read.push_back(file.name);
         }
-        for (const std::string& name : read) {
-            if (!name.empty() && fs_.SameFile(report_.outputName, name)) {
-                return Outcome::Error(Msg(msg::Documents::OutputIsInput,
-                                          DisplayPath(report_.outputName), DisplayPath(name)));
-            }
-        }
-        return Outcome::Ok();
+        return CheckOutputIsNoInput(fs_, report_.outputName, read);
     }
 
     // A pseudo-citation names its reference by position; when its label disagrees with the
@@ -417,7 +411,7 @@ private:
             PutLe32(size, static_cast<std::uint32_t>(out.size()));
             out.replace(20, 4, size);
         }
-        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out); !r) {
+        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out, NameChosenBy::User); !r) {
             return r;
         }
         Finish(out.size());
@@ -452,7 +446,7 @@ private:
             }
             out = std::move(doc);
         }
-        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out); !r) {
+        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out, NameChosenBy::User); !r) {
             return r;
         }
         Finish(out.size());

@@ -75,7 +75,7 @@ void SaveMap(FileSystem& fs, const std::string& path, const TextStamp& stamp,
         return;
     }
     const std::string image = MapToImage(entries);
-    if (!WriteFileAtomically(fs, ChangeExt(path, kMapExt), image, false)) {
+    if (!WriteFileAtomically(fs, ChangeExt(path, kMapExt), image, NameChosenBy::Program, false)) {
         return;
     }
     StampFile stamps = StampFile::Load(fs, path);

@@ -83,6 +83,10 @@ Outcome RewriteFile(FileSystem& fs, const std::string& named,
                     Placement placement) {
     const std::string path = fs.ResolveLinks(named);
     const FileInfo old = fs.Stat(path);
+    if (old.exists && !old.isRegular) {
+        return Outcome::Error(
+            Message(old.isDirectory ? msg::Citavox::IsFolder : msg::Citavox::NotRegularFile));
+    }
     std::string temporary;
     Outcome r;
     std::unique_ptr<WritableFile> out =
@@ -233,13 +237,15 @@ private:
 } // namespace
 
 Outcome WriteOutputFile(FileSystem& fs, const std::string& named,
-                        const std::function<Outcome(WritableFile& out)>& produce, bool durable) {
+                        const std::function<Outcome(WritableFile& out)>& produce, NameChosenBy name,
+                        bool durable) {
     const auto failed = [&named](const Outcome& cause) {
         const std::string what = Msg(msg::Citavox::CannotWriteFile, DisplayPath(named));
         return cause.aborted() ? cause : Outcome::Error(FailureMessage(cause, what, what));
     };
     const FileInfo given = fs.Stat(named);
-    if (given.isStream) {
+    const bool user = name == NameChosenBy::User;
+    if (user && given.isStream) {
         // A pipe or a device has no name to give a new file: what the user means is to write
         // into it.
         Outcome r;
@@ -253,11 +259,15 @@ Outcome WriteOutputFile(FileSystem& fs, const std::string& named,
         }
         return r ? r : failed(r);
     }
-    if (given.exists && !given.isRegular) {
+    // A link the program finds under a name of its own is replaced, not written through; what
+    // has the name itself is never renamed over unless it is a regular file.
+    const std::string resolved = fs.ResolveLinks(named);
+    const bool replacedLink = !user && resolved != named;
+    if (!replacedLink && given.exists && !given.isRegular) {
         return failed(Outcome::Error(
             Message(given.isDirectory ? msg::Citavox::IsFolder : msg::Citavox::NotRegularFile)));
     }
-    const std::string path = fs.ResolveLinks(named);
+    const std::string path = user ? resolved : named;
     std::string temporary;
     Outcome r;
     std::unique_ptr<WritableFile> out =
@@ -286,10 +296,21 @@ Outcome WriteOutputFile(FileSystem& fs, const std::string& named,
     return r;
 }
 
+Outcome CheckOutputIsNoInput(FileSystem& fs, const std::string& output,
+                             const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        if (!input.empty() && fs.SameFile(output, input)) {
+            return Outcome::Error(
+                Msg(msg::Citavox::OutputIsInput, DisplayPath(output), DisplayPath(input)));
+        }
+    }
+    return Outcome::Ok();
+}
+
 Outcome WriteFileAtomically(FileSystem& fs, const std::string& path, std::string_view content,
-                            bool durable) {
+                            NameChosenBy name, bool durable) {
     return WriteOutputFile(
-        fs, path, [content](WritableFile& out) { return out.Append(content); }, durable);
+        fs, path, [content](WritableFile& out) { return out.Append(content); }, name, durable);
 }
 
 } // namespace cvx

@@ -430,8 +430,7 @@ TEST_F(CliTest, CompletionNeverWritesOverWhatItReads) {
     const std::string cited = dir.Write("m.txt", "See {{m_OUT.txt #1; Smith, 2001}}.\r\n");
     auto r = Run({"complete", cited, "--format", apa});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("would be written over a file the completion reads"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("would be written over a file the job reads"), std::string::npos) << r.err;
     EXPECT_EQ(test::ReadBytes(library), libraryText);
     EXPECT_FALSE(fs::exists(dir.File("m_OUT.bak")));
 
@@ -440,8 +439,7 @@ TEST_F(CliTest, CompletionNeverWritesOverWhatItReads) {
     fs::create_symlink("n.txt", dir.File("n_OUT.txt"));
     r = Run({"complete", linked, "--format", apa});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("would be written over a file the completion reads"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("would be written over a file the job reads"), std::string::npos) << r.err;
     EXPECT_EQ(test::ReadBytes(linked), "See {{refs.ref #1; Smith, 2001}}.\r\n");
 
     const std::string piped = dir.Write("p.txt", "See {{refs.ref #1; Smith, 2001}}.\r\n");
@@ -511,8 +509,10 @@ long CompletionMemory(const std::string& home, const std::string& manuscript, in
     envp.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    // What it says goes to a file beside the manuscript.
+    const std::string said = manuscript + ".said";
+    posix_spawn_file_actions_addopen(&quiet, 1, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, CITAVOX_CLI, &quiet, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&quiet);

@@ -3,7 +3,7 @@
 
 #include "CliRunner.h"
 #include "support/FileBytes.h"
-#include "support/NullDevice.h"
+#include "support/OwnDevice.h"
 #include "support/ReferenceText.h"
 #include "support/TempDir.h"
 
@@ -189,12 +189,19 @@ TEST_F(FileToolCommandsTest, OutputsGoWhereTheirNameStandsFor) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.txt")));
     EXPECT_NE(ReadBytes(target).find("Adams"), std::string::npos);
-    if (const std::string device = test::NullDevice(dir_); !device.empty()) {
+    if (const std::string device = test::OwnDevice(dir_, test::DeviceKind::Null, "null");
+        !device.empty()) {
         EXPECT_EQ(Run({"export", path_, device, "--as", "ris"}).status, 0);
         EXPECT_TRUE(std::filesystem::is_character_file(device));
     }
+    // The runner reads the program's standard output through a pipe.
+    r = Run({"makelist", path_, "/dev/stdout"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Adams"), std::string::npos) << r.out;
 
     std::filesystem::create_directory(dir_.File("folder"));
+    const std::string format = dir_.File("mine.for");
+    std::filesystem::copy_file(CITAVOX_FORMATS_DIR "/apa.for", format);
     const struct {
         std::vector<std::string> args;
         std::string says;
@@ -206,6 +213,8 @@ TEST_F(FileToolCommandsTest, OutputsGoWhereTheirNameStandsFor) {
         {{"makelist", path_, dir_.File("folder") + "/"},
          "folder/\" could not be written.\nit is a folder"},
         {{"export", path_, ".", "--as", "ris"}, "\".\" could not be written.\nit is a folder"},
+        {{"makelist", path_, format, "--format", format},
+         "would be written over a file the job reads"},
     };
     for (const auto& c : refused) {
         r = Run(c.args);
@@ -213,6 +222,7 @@ TEST_F(FileToolCommandsTest, OutputsGoWhereTheirNameStandsFor) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(ReadBytes(format), ReadBytes(CITAVOX_FORMATS_DIR "/apa.for"));
 }
 
 TEST_F(FileToolCommandsTest, ListSortingSettingIsTheDefaultOrder) {

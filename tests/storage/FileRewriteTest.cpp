@@ -6,7 +6,7 @@
 #include "storage/WriteLock.h"
 #include "support/FileBytes.h"
 #include "support/ForwardingFileSystem.h"
-#include "support/NullDevice.h"
+#include "support/OwnDevice.h"
 #include "support/TempDir.h"
 #include "text/Catalogue.h"
 
@@ -131,22 +131,23 @@ TEST(FileRewrite, OutputsGoWhereTheirNameStandsFor) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ASSERT_TRUE(WriteFileAtomically(fs, pipe, "into the pipe").ok());
+    ASSERT_TRUE(WriteFileAtomically(fs, pipe, "into the pipe", NameChosenBy::User).ok());
     std::string got(64, '\0');
     got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), 64))));
     ::close(reader);
     EXPECT_EQ(got, "into the pipe");
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 
-    if (const std::string device = test::NullDevice(dir); !device.empty()) {
-        ASSERT_TRUE(WriteFileAtomically(fs, device, "gone").ok());
+    if (const std::string device = test::OwnDevice(dir, test::DeviceKind::Null, "null");
+        !device.empty()) {
+        ASSERT_TRUE(WriteFileAtomically(fs, device, "gone", NameChosenBy::User).ok());
         EXPECT_TRUE(std::filesystem::is_character_file(device));
         std::filesystem::remove(device);
     }
 
     const std::string target = dir.Write("target.txt", "old");
     std::filesystem::create_symlink("target.txt", dir.File("link.txt"));
-    ASSERT_TRUE(WriteFileAtomically(fs, dir.File("link.txt"), "new").ok());
+    ASSERT_TRUE(WriteFileAtomically(fs, dir.File("link.txt"), "new", NameChosenBy::User).ok());
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
     EXPECT_EQ(ReadBytes(target), "new");
 
@@ -162,13 +163,37 @@ TEST(FileRewrite, OutputsGoWhereTheirNameStandsFor) {
     };
     for (const auto& c : refused) {
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(WriteFileAtomically(fs, c.name, "x").message(),
+        EXPECT_EQ(WriteFileAtomically(fs, c.name, "x", NameChosenBy::User).message(),
                   Msg(msg::Citavox::CannotWriteFile, c.name) + "\r" + c.cause);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     // Nothing but the files named above: no temporary is left.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+
+    // A companion's name is the program's: a link planted there is replaced and nothing is
+    // written through it; a pipe or a device of that name is never renamed over, nor is one a
+    // rewrite of a reference file is given.
+    ASSERT_TRUE(WriteFileAtomically(fs, dir.File("link.txt"), "companion").ok());
+    EXPECT_EQ(ReadBytes(dir.File("link.txt")), "companion");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File("link.txt"))));
+    EXPECT_EQ(ReadBytes(target), "new");
+    std::vector<std::string> streams = {pipe};
+    if (const std::string device = test::OwnDevice(dir, test::DeviceKind::Null, "null");
+        !device.empty()) {
+        streams.push_back(device);
+    }
+    for (const std::string& stream : streams) {
+        EXPECT_EQ(WriteFileAtomically(fs, stream, "companion").message(),
+                  Msg(msg::Citavox::CannotWriteFile, stream) + "\r" +
+                      Message(msg::Citavox::NotRegularFile));
+        EXPECT_EQ(
+            RewriteFile(fs, stream, [](WritableFile& out) { return out.Append("x"); }).message(),
+            Message(msg::Citavox::NotRegularFile));
+        EXPECT_FALSE(std::filesystem::is_regular_file(stream));
+    }
+    EXPECT_FALSE(std::filesystem::exists(pipe + ".bak"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ImportRun.h"
 #include "refstore/ReferenceFile.h"
+#include "support/OwnDevice.h"
 #include "support/ReferenceText.h"
 #include "support/SharedSamples.h"
 #include "text/Catalogue.h"
@@ -78,8 +79,9 @@ TEST(DriverTest, UnwritableDestinationAndFullDisk) {
     test::Importer importer;
     test::ImportResult r = importer.Run(21, kMedline, importer.dir.File("no-dir/out.ref"));
     EXPECT_EQ(r.code, ResultCode::WriteError);
-    if (std::filesystem::exists("/dev/full")) {
-        r = importer.Run(21, kMedline, "/dev/full", DestinationMode::Append, nullptr, false);
+    if (const std::string full = test::OwnDevice(importer.dir, test::DeviceKind::Full, "full.ref");
+        !full.empty()) {
+        r = importer.Run(21, kMedline, full, DestinationMode::Append, nullptr, false);
         EXPECT_EQ(r.code, ResultCode::WriteError);
         EXPECT_EQ(r.counters.written, 0);
     }
