@@ -21,23 +21,11 @@ import argparse
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import time
+
+from wholeprocess import best_of, programs
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def best_of(runs, command, before=None):
-    """The shortest wall time of `runs` runs of `command`, in seconds."""
-    best = float("inf")
-    for _ in range(runs):
-        if before:
-            before()
-        start = time.perf_counter()
-        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def remove_map(path):
@@ -58,11 +46,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
     args = parser.parse_args()
 
-    cli = os.path.join(args.build, "bin", "citavox-cli")
-    generator = os.path.join(args.build, "bin", "generate-refs")
-    for program in (cli, generator):
-        if not os.access(program, os.X_OK):
-            sys.exit(f"{program} is missing; build first (scripts/build)")
+    cli, generator = programs(args.build, "citavox-cli", "generate-refs")
     work = tempfile.mkdtemp(prefix="citavox-open-bench-")
     os.environ["HOME"] = work
     os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
@@ -74,10 +58,10 @@ def main():
             subprocess.run([generator, os.path.join(ROOT, "examples", "refs.ref"), path, str(mb)],
                            check=True)
             size = os.path.getsize(path)
-            wc = best_of(args.runs, ["wc", "-l", path])
+            wc = best_of(args.runs, ["wc", "-l", path])[0]
             show = [cli, "show", path, "1", "--json"]
-            absent = best_of(args.runs, show, lambda: remove_map(path))
-            present = best_of(args.runs, show)
+            absent = best_of(args.runs, show, before=lambda: remove_map(path))[0]
+            present = best_of(args.runs, show)[0]
             count = os.path.getsize(os.path.splitext(path)[0] + ".map") // 6
 
             def figure(seconds):

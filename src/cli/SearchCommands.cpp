@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "text/CaseMapping.h"
 #include "text/Cp1252.h"
+#include "text/FileNames.h"
 
 #include <array>
 #include <charconv>
@@ -163,6 +164,10 @@ int RunSearch(const Args& args) {
             ShowPosition(expression, result.errorPosition);
         }
         return kFailure;
+    }
+    if (args.Has("--indexed") && result.indexCovered < file.RefCount()) {
+        Fail(Msg(msg::Searching::IndexCoversPart, DisplayPath(file.FileName()),
+                 std::to_string(result.indexCovered), std::to_string(file.RefCount())));
     }
     if (args.Has("--tag")) {
         const RefSet found = file.TaggedSet();

@@ -81,21 +81,33 @@ public:
             const CompareOptions& options)
         : filter_(filter), keys_(keys), options_(options) {}
 
-    Match Find(const TRefArrData& reference, const ComparisonKey& key) {
-        if (key.Empty()) {
+    // A reference of the new file: one that was parsed is common when a filter reference of its
+    // key has agreeing titles and source titles; one that could not be parsed when a filter
+    // reference of its key (which may be empty then) holds the same text.
+    Match Find(const ParsedReference& reference, std::string_view block) {
+        const ComparisonKey key = KeyOf(0, NumericKeysOf(reference.data));
+        if (key.Empty() && !reference.ruined) {
             return Match::Unique;
         }
         const auto [first, last] = std::equal_range(keys_.begin(), keys_.end(), key, KeyBefore);
         if (first == last) {
             return Match::Unique;
         }
-        const ComparedTexts mine = TextsOf(reference, options_);
+        const ComparedTexts mine =
+            reference.ruined ? ComparedTexts{} : TextsOf(reference.data, options_);
+        const std::string text = reference.ruined ? ComparedProperText(block) : std::string();
         for (auto it = first; it != last; ++it) {
+            if (it->Empty() && filter_.IsDeleted(static_cast<int>(it->reference))) {
+                continue; // the key of a deleted reference
+            }
             const Candidate* c = CandidateAt(*it);
             if (c == nullptr) {
                 return Match::StaleKeys;
             }
-            if (Agree(mine.title, c->texts.title) && Agree(mine.source, c->texts.source)) {
+            const bool same = reference.ruined ? c->ruined && c->text == text
+                                               : Agree(mine.title, c->texts.title) &&
+                                                     Agree(mine.source, c->texts.source);
+            if (same) {
                 return Match::Common;
             }
         }
@@ -105,6 +117,8 @@ public:
 private:
     struct Candidate {
         ComparedTexts texts;
+        bool ruined = false;
+        std::string text; // ruined: its compared text
     };
 
     // The filter reference of a key, read once; null when it no longer has that key (the key
@@ -118,11 +132,15 @@ private:
         if (filter_.IsDeleted(i) || !filter_.ReadRaw(i, bytes)) {
             return nullptr;
         }
-        const TRefArrData data = ParseReference(bytes, false).data;
-        if (!KeyOf(key.reference, NumericKeysOf(data)).SameKey(key)) {
+        const ParsedReference parsed = ParseReference(bytes, false);
+        if (!KeyOf(key.reference, NumericKeysOf(parsed.data)).SameKey(key)) {
             return nullptr;
         }
-        return &seen_.emplace(key.reference, Candidate{TextsOf(data, options_)}).first->second;
+        Candidate c{TextsOf(parsed.data, options_), parsed.ruined, {}};
+        if (c.ruined) {
+            c.text = ComparedProperText(bytes);
+        }
+        return &seen_.emplace(key.reference, std::move(c)).first->second;
     }
 
     const ReferenceReader& filter_;
@@ -160,9 +178,8 @@ Match MatchNewFile(const ReferenceReader& filter, const std::vector<ComparisonKe
         const ParsedReference parsed = ParseReference(bytes, false);
         if (parsed.ruined) {
             report.unparsed.push_back(q + 1);
-            continue;
         }
-        const Match m = matcher.Find(parsed.data, KeyOf(0, NumericKeysOf(parsed.data)));
+        const Match m = matcher.Find(parsed, bytes);
         if (m == Match::StaleKeys) {
             return m;
         }

@@ -1,8 +1,9 @@
 #pragma once
 // Comparing two reference files: which references of a new file are already in a filter file.
 // Two references are the same when their numeric year, volume and first page are equal and their
-// titles and source titles agree. The filter file's keys, sorted, are kept beside it in its key
-// file ("yvp") and built again only when its text changes. The thread is TVoxComp.
+// titles and source titles agree; two that could not be parsed, when their texts are the same. The
+// filter file's keys, sorted, are kept beside it in its key file ("yvp") and built again only when
+// its text changes. The thread is TVoxComp.
 
 #include "refstore/DestinationMode.h"
 #include "refstore/RefSet.h"
@@ -32,8 +33,9 @@ struct CompareReport {
     int commonCount = 0;        // references of the new file in `common`
     int uniqueCount = 0;        // references of the new file that are neither deleted nor common
     bool keyFileReused = false; // the filter file's key file was current and was used
-    // References of the new file that could not be parsed (numbers from 1): they count as unique
-    // and are written with the unique references as they were stored.
+    // References of the new file that could not be parsed (numbers from 1): they are common when
+    // the filter file holds one of the same text that could not be parsed either, and are written
+    // as they were stored.
     std::vector<int> unparsed;
     // The version of the new file that was compared; the results are written from it.
     std::shared_ptr<const ReferenceReader> newFile;

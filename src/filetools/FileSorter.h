@@ -10,6 +10,7 @@
 #include "text/JobThread.h"
 #include "text/Outcome.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct SortOptions {
     Collation collation = Collation::English;                   // "Sorts\Character sorting"
     DuplicateTest duplicates = DuplicateTest::SourceAndAuthors; // "Sorts\Duplicate account"
     const JournalLookup* journals = nullptr;                    // journal keys; null: as stored
+    // Texts up to this size have their sorted blocks made while they are read and kept in memory
+    // until they are written; larger ones are read again reference by reference (a file of a
+    // million references is about 700 MB).
+    std::uint64_t inMemory = std::uint64_t{1} << 30;
 };
 
 struct SortReport {
@@ -44,7 +49,7 @@ struct SortReport {
     int duplicates = 0;   // suspected duplicates: dropped, or kept with the marker
     int deleted = 0;      // deleted references, which are not written
     // References that could not be parsed (numbers from 1, file order): they are written as they
-    // were stored and never count as duplicates.
+    // were stored, and are duplicates only of references of the same text.
     std::vector<int> unparsed;
 };
 

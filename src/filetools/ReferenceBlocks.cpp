@@ -1,7 +1,6 @@
 #include "filetools/ReferenceBlocks.h"
 
 #include "refstore/RefArrData.h"
-#include "text/Catalogue.h"
 #include "text/StringPrimitives.h"
 
 namespace cvx {
@@ -9,43 +8,68 @@ namespace cvx {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kEmptyLine = "\r\n\r\n";
 
 // The identification line in full: splitting cuts it to the length an identification string may
 // have, but a sorted file must not lose what the user stored.
-std::string IdentificationLine(std::string_view bytes, const SplitText& split) {
+void AppendIdentificationLine(std::string_view bytes, const SplitText& split, std::string& out) {
     if (split.identification.size() < kMaxIdStringLength) {
-        return split.identification;
+        out += split.identification;
+        return;
     }
     const std::size_t end = bytes.find("\r\n ");
-    return TrimBlanks(JoinSoftBreaks(bytes.substr(0, end)));
+    out += TrimView(JoinSoftBreaks(bytes.substr(0, end)));
+}
+
+// Ends the block that begins at `start` of `out`: its trailing blanks removed, one empty line.
+void EndBlock(std::size_t start, std::string& out) {
+    while (out.size() > start && IsBlank(out.back())) {
+        out.pop_back();
+    }
+    out += kEmptyLine;
 }
 
 } // namespace
 
 std::string StoredBlock(std::string_view bytes) {
-    return TrimRightBlanks(bytes) + std::string(kLineEnd) + std::string(kLineEnd);
+    std::string block;
+    AppendStoredBlock(bytes, block);
+    return block;
 }
 
-std::string SortedBlock(std::string_view bytes, bool marked) {
-    const SplitText split = SplitReferenceText(bytes);
-    const std::string marker = Message(msg::VoxSort::DuplicateMark);
-    const std::string markerWord = TrimBlanks(marker);
-    const std::string id = IdentificationLine(bytes, split);
-    std::string block = " " + id + std::string(kLineEnd);
+void AppendStoredBlock(std::string_view bytes, std::string& out) {
+    const std::size_t start = out.size();
+    out += bytes;
+    EndBlock(start, out);
+}
+
+void AppendSortedBlock(std::string_view bytes, const SplitText& split, bool marked,
+                       std::string_view marker, std::string& out) {
+    const std::string_view markerWord = TrimView(marker);
+    const std::size_t start = out.size();
+    out += ' ';
+    AppendIdentificationLine(bytes, split, out);
+    out += kLineEnd;
     if (marked) {
-        block += TrimRightBlanks(split.proper) + std::string(kLineEnd);
+        out += TrimRightView(split.proper);
+        out += kLineEnd;
         if (split.abstractPart.find(markerWord) == std::string::npos) {
-            block += marker + std::string(kLineEnd);
+            out += marker;
+            out += kLineEnd;
         }
-        block += split.abstractPart;
+        out += split.abstractPart;
     } else {
-        std::string abstractPart = TrimBlanks(split.abstractPart);
-        if (StartsWith(abstractPart, markerWord)) {
-            abstractPart = TrimBlanks(std::string_view(abstractPart).substr(markerWord.size()));
+        std::string_view abstractPart = TrimView(split.abstractPart);
+        if (abstractPart.starts_with(markerWord)) {
+            abstractPart = TrimView(abstractPart.substr(markerWord.size()));
         }
-        block += " " + TrimBlanks(split.proper) + std::string(kLineEnd) + " " + abstractPart;
+        out += ' ';
+        out += TrimView(split.proper);
+        out += kLineEnd;
+        out += ' ';
+        out += abstractPart;
     }
-    return StoredBlock(block);
+    EndBlock(start, out);
 }
 
 } // namespace cvx

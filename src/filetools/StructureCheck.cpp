@@ -33,9 +33,11 @@ CheckReport CheckReferenceStructure(const std::shared_ptr<const ReferenceReader>
             if (report.outcome = reader->ReadRaw(i, bytes, &buffer); !report.outcome) {
                 return report;
             }
-            const ParsedReference parsed = ParseReference(bytes, false);
-            if (parsed.ruined || reader->TooLong(i) ||
-                ReferenceFormatFaulty(parsed.data, scope, journals)) {
+            // A reference that could not be parsed is judged by the fields that could be read:
+            // a chapter without its publisher breaks the source rules, not the others. One longer
+            // than the map can give breaks every rule: no writer of ours makes one.
+            if (reader->TooLong(i) ||
+                ReferenceFormatFaulty(ParseReference(bytes, false).data, scope, journals)) {
                 report.faulty.Set(i);
                 progress.SetDetail(
                     Msg(msg::CheckFormat::RefsWithProblems, std::to_string(report.faulty.Count())));

@@ -136,7 +136,7 @@ ListOptions JobOptions::List() const {
 }
 
 ExportOptions JobOptions::Export() const {
-    return ExportOptions{Journals()};
+    return ExportOptions{ignoreJournalDatabase ? nullptr : Journals()};
 }
 
 } // namespace cvx

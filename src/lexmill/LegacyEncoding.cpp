@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <memory>
 #include <uchardet.h>
+#include <vector>
 
 namespace cvx::lexmill {
 
@@ -15,9 +16,13 @@ namespace {
 
 constexpr std::string_view kMark = "???";
 
-// The number of places where the bytes break UTF-8's rules.
-std::size_t Utf8Faults(std::string_view bytes) {
-    std::size_t faults = 0;
+struct Utf8Reading {
+    std::size_t faults = 0;    // places where the bytes break UTF-8's rules
+    std::size_t sequences = 0; // characters of two bytes or more that keep them
+};
+
+Utf8Reading ReadAsUtf8(std::string_view bytes) {
+    Utf8Reading reading;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -34,13 +39,14 @@ std::size_t Utf8Faults(std::string_view bytes) {
             }
         }
         if (length == 0) {
-            ++faults;
+            ++reading.faults;
             ++i;
         } else {
+            reading.sequences += length > 1 ? 1 : 0;
             i += length;
         }
     }
-    return faults;
+    return reading;
 }
 
 // What uchardet takes the bytes to be; empty when it cannot tell.
@@ -78,6 +84,28 @@ bool HasUndefinedCp1252Bytes(std::string_view bytes) {
         }
     }
     return false;
+}
+
+// Whether the bytes read as code page 1252 look like Western text: its runs of bytes above 127 are
+// mostly short (an accented letter or two within a word, a quotation mark, a dash, a sign), while
+// the words of a double-byte code page give runs of four bytes and more ("\xCD\xF5\xB7\xBC").
+bool PlausibleAsCp1252(std::string_view bytes) {
+    std::size_t runs = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80) {
+            ++end;
+        }
+        ++runs;
+        odd += end - i > 3 ? 1 : 0;
+        i = end;
+    }
+    return odd * 2 <= runs;
 }
 
 // Characters that code page 1252 has no letters for (East Asian scripts): their runs become one
@@ -133,6 +161,19 @@ std::optional<std::string> Converted(std::string_view bytes, const std::string& 
     return writer.Take();
 }
 
+// The double-byte code pages in which the bytes read without a fault, under iconv's names.
+std::vector<std::string> DoubleByteReadings(std::string_view bytes) {
+    static constexpr const char* kCandidates[] = {"GB18030", "BIG5", "SHIFT_JIS", "EUC-KR",
+                                                  "EUC-JP"};
+    std::vector<std::string> readings;
+    for (const char* name : kCandidates) {
+        if (Converted(bytes, name)) {
+            readings.emplace_back(name);
+        }
+    }
+    return readings;
+}
+
 // The ASCII of text whose encoding is unknown, with a mark for each run of other bytes.
 std::string Marked(std::string_view bytes) {
     std::string out;
@@ -153,27 +194,39 @@ std::string Marked(std::string_view bytes) {
 } // namespace
 
 std::optional<std::string> LegacyTextToAnsi(std::string_view bytes, std::string* encoding) {
-    // A few stray bytes in UTF-8 text are single-byte characters, kept as they are.
-    if (Utf8Faults(bytes) < 4) {
+    // UTF-8, and UTF-8 with a few stray single-byte characters, are read as they are.
+    const Utf8Reading utf8 = ReadAsUtf8(bytes);
+    if (utf8.faults == 0 || (utf8.faults < 4 && utf8.sequences > 0)) {
         return std::nullopt;
     }
-    const std::string charset = DetectedCharset(bytes);
-    auto readAs = [&](std::string name) {
+    auto readAs = [&](std::string name, std::string text) {
         if (encoding != nullptr) {
             *encoding = std::move(name);
         }
+        return std::optional<std::string>(std::move(text));
     };
+    const std::string charset = DetectedCharset(bytes);
     if (IsDoubleByteCharset(charset)) {
         if (std::optional<std::string> text = Converted(bytes, charset)) {
-            readAs(charset);
-            return text;
+            return readAs(charset, std::move(*text));
         }
-        readAs({});
-        return Marked(bytes);
+        return readAs({}, Marked(bytes));
     }
     if (charset.empty() && HasUndefinedCp1252Bytes(bytes)) {
-        readAs({});
-        return Marked(bytes);
+        return readAs({}, Marked(bytes));
+    }
+    // The detector's guess rests on statistics that a short download cannot give: where it did
+    // not see a double-byte code page, the text is still read as one when read as code page 1252
+    // it makes no sense and exactly one double-byte code page reads it without a fault. What
+    // stays uncertain keeps its ASCII and a mark for the rest, so its references are questioned.
+    if (!PlausibleAsCp1252(bytes)) {
+        const std::vector<std::string> readings = DoubleByteReadings(bytes);
+        if (readings.size() == 1) {
+            if (std::optional<std::string> text = Converted(bytes, readings.front())) {
+                return readAs(readings.front(), std::move(*text));
+            }
+        }
+        return readAs({}, Marked(bytes));
     }
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ std::optional<ExportLayout> ExportLayoutByName(std::string_view name);
 struct ExportHeading {
     std::string path;      // the reference file, UTF-8 as the system gives it
     bool tagged = false;   // only the tagged references
-    int references = 0;    // in the file (all) or tagged (tagged)
+    int references = 0;    // in the file, deleted ones included (all), or tagged (tagged)
     std::string timestamp; // the date and time of the export
 };
 

@@ -1,8 +1,8 @@
 #include "output/Exporter.h"
 
 #include "output/CitationKeys.h"
-#include "output/JournalLookupCache.h"
 #include "output/OutputFile.h"
+#include "refstore/JournalLookupCache.h"
 #include "refstore/ReferenceReader.h"
 #include "storage/FileRewrite.h"
 #include "text/Catalogue.h"
@@ -147,8 +147,14 @@ private:
         ExportHeading h;
         h.path = reader_.FileName();
         h.tagged = request_.tagged.has_value();
-        for (int i = 0; i < reader_.Count(); ++i) {
-            h.references += Selected(i) ? 1 : 0;
+        // The file's count, deleted references included, as the records count their positions
+        // ("Ref #n of m"); the tagged ones are those exported.
+        h.references = reader_.Count();
+        if (h.tagged) {
+            h.references = 0;
+            for (int i = 0; i < reader_.Count(); ++i) {
+                h.references += Selected(i) ? 1 : 0;
+            }
         }
         h.timestamp = Timestamp();
         return h;

@@ -28,7 +28,9 @@ struct ExportRequest {
 
 // What an export takes from the settings (JobOptions::Export).
 struct ExportOptions {
-    const JournalLookup* journals = nullptr; // the journal names the layouts add; null: as stored
+    // The journal names the layouts add; null (also with "Journal names\Ignore database"): the
+    // names as stored.
+    const JournalLookup* journals = nullptr;
 };
 
 struct ExportReport {

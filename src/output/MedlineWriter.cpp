@@ -93,7 +93,9 @@ std::string_view MedlineWriter::Abbreviation(std::string_view journal, std::stri
         return "Unknown journal";
     }
     if (journals_) {
-        if (auto m = journals_->LookUp(stored, JournalForm::Medlar); m && m->quality != 2) {
+        // Only the journal's own abbreviation: not its full name (a journal without the form)
+        // nor the names of several journals ("a/b") that an ambiguous name stands for.
+        if (auto m = journals_->LookUp(stored, JournalForm::Medlar); m && m->quality == 0) {
             room = std::move(m->name);
             return room;
         }

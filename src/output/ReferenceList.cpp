@@ -9,6 +9,7 @@
 #include "text/Progress.h"
 #include "text/StringPrimitives.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace cvx {
@@ -41,33 +42,20 @@ Outcome ScopeOf(const ListRequest& request, std::vector<int>& indices) {
     return Outcome::Ok();
 }
 
-// The positions to list: without `keep`, one of each run of suspected duplicates (each compared
-// with the first of its run) survives, the one with the longest block, the earlier on a tie.
+// The positions to list: without `keep`, one of each group of suspected duplicates, the one with
+// the longest block (the earlier on a tie).
 std::vector<std::int32_t> WithoutDuplicates(const SortTable& table,
-                                            const std::vector<std::int32_t>& sorted, bool keep,
-                                            int& duplicates) {
-    duplicates = 0;
+                                            const std::vector<std::int32_t>& sorted,
+                                            DisplayOrder order, bool keep, int& duplicates) {
+    const std::vector<bool> marks =
+        table.Duplicates(sorted, order, DuplicateTest::SourceAndAuthors);
+    duplicates = static_cast<int>(std::count(marks.begin(), marks.end(), true));
     std::vector<std::int32_t> kept;
     kept.reserve(sorted.size());
-    for (std::size_t k = 0; k < sorted.size();) {
-        const std::int32_t leader = sorted[k];
-        std::int32_t best = leader;
-        std::size_t next = k + 1;
-        while (next < sorted.size() &&
-               table.Duplicate(leader, sorted[next], DuplicateTest::SourceAndAuthors)) {
-            ++duplicates;
-            if (table[sorted[next]].record.length > table[best].record.length) {
-                best = sorted[next];
-            }
-            ++next;
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (keep || !marks[k]) {
+            kept.push_back(sorted[k]);
         }
-        if (keep) {
-            kept.insert(kept.end(), sorted.begin() + static_cast<std::ptrdiff_t>(k),
-                        sorted.begin() + static_cast<std::ptrdiff_t>(next));
-        } else {
-            kept.push_back(best);
-        }
-        k = next;
     }
     return kept;
 }
@@ -156,7 +144,7 @@ ListReport MakeReferenceList(FileSystem& fs, const ListRequest& request, const T
         return report;
     }
     const std::vector<std::int32_t> positions =
-        WithoutDuplicates(table, sorted, request.keepDuplicates, report.duplicates);
+        WithoutDuplicates(table, sorted, request.order, request.keepDuplicates, report.duplicates);
     progress.SetStatus(Message(msg::ZerOrev::WritingReferences));
     progress.SetProgress(0);
     report.outcome = WriteOutputFile(

@@ -18,12 +18,13 @@ MsgId SortingStatus(int order) {
                       : msg::SortDisplay::SortingByAuthor + order;
 }
 
-// The suspected duplicates of a sorted sequence, by absolute index.
+// The suspected duplicates of the author order, by absolute index.
 RefSet DuplicatesOf(const SortTable& table, const std::vector<std::int32_t>& sorted,
                     DuplicateTest test) {
     RefSet duplicates(table.Size());
-    for (std::size_t k = 1; k < sorted.size(); ++k) {
-        if (table.Duplicate(sorted[k - 1], sorted[k], test)) {
+    const std::vector<bool> marks = table.Duplicates(sorted, DisplayOrder::AuthorYear, test);
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (marks[k]) {
             duplicates.Set(table[sorted[k]].record.index);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "journals/JournalLookup.h"
 #include "text/AuthorNames.h"
+#include "text/CaseMapping.h"
 #include "text/StringPrimitives.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ std::string_view Field(const TRefArrData& d, FieldIndex f) {
 
 // Takes the next field line off the front of `rest`: the text up to the next field separator.
 // Returns false (and the whole rest as the line) when there is no separator.
-bool TakeLine(std::string_view& rest, std::string& line) {
+bool TakeLine(std::string_view& rest, std::string_view& line) {
     const std::size_t sep = rest.find(kFieldSeparator);
     if (sep == std::string_view::npos) {
         line = TrimView(rest);
@@ -87,13 +88,13 @@ std::string Unquote(std::string_view text) {
     return std::string(t);
 }
 
-void ParseYearLine(const std::string& line, TRefArrData& d, bool& suspect) {
+void ParseYearLine(std::string_view line, TRefArrData& d, bool& suspect) {
     const std::size_t space = line.find(' ');
-    if (space == std::string::npos) {
+    if (space == std::string_view::npos) {
         d[FieldIndex::Year] = line;
     } else {
         d[FieldIndex::Year] = line.substr(0, space);
-        const std::string_view rest = std::string_view(line).substr(space);
+        const std::string_view rest = line.substr(space);
         std::string volume = ParenContent(rest);
         if (const std::size_t paren = volume.find('('); paren != std::string::npos) {
             d[FieldIndex::Issue] = TrimBlanks(ParenContent(volume));
@@ -233,18 +234,23 @@ SplitText SplitReferenceText(std::string_view block) {
 }
 
 ParsedReference ParseReference(std::string_view block, bool check, const FormalCheck& journals) {
+    return ParseReference(SplitReferenceText(block), check, journals);
+}
+
+ParsedReference ParseReference(const SplitText& split, bool check, const FormalCheck& journals) {
     ParsedReference result;
     TRefArrData& d = result.data;
-    const SplitText split = SplitReferenceText(block);
     d[FieldIndex::IdString] = split.identification;
     result.ruined = split.tooLong;
 
     std::string_view rest = TrimView(split.proper);
-    std::string line;
-    if (!TakeLine(rest, d[FieldIndex::Authors])) {
+    std::string_view line;
+    if (!TakeLine(rest, line)) {
+        d[FieldIndex::Authors] = line;
         result.ruined = true;
         return result;
     }
+    d[FieldIndex::Authors] = line;
     if (!TakeLine(rest, line)) {
         d[FieldIndex::Title] = line;
         result.ruined = true;
@@ -262,7 +268,7 @@ ParsedReference ParseReference(std::string_view block, bool check, const FormalC
     TakeLine(rest, line);
     if (StartsWith(line, "E: ") || StartsWith(line, "S: ")) {
         d.sourceType = line[0] == 'E' ? SourceType::Chapter : SourceType::Monograph;
-        d[FieldIndex::BookTitle] = DropFinalPeriod(std::string_view(line).substr(3));
+        d[FieldIndex::BookTitle] = DropFinalPeriod(line.substr(3));
     } else {
         d[FieldIndex::Journal] = line;
     }
@@ -286,23 +292,47 @@ ParsedReference ParseReference(std::string_view block, bool check, const FormalC
         result.ruined = true;
     }
 
-    std::string comments = split.abstractPart;
-    if (auto address = TakeLabelledLine(comments, kAddressLabel)) {
-        d[FieldIndex::Address] = TrimBlanks(*address);
+    const std::string_view abstractPart = split.abstractPart;
+    if (abstractPart.find(kAddressLabel) == std::string_view::npos &&
+        abstractPart.find(kTranslTitleLabel) == std::string_view::npos &&
+        abstractPart.find(kTranslBookTitleLabel) == std::string_view::npos) {
+        d[FieldIndex::Comments] = TrimView(abstractPart); // no labelled line to take out
+    } else {
+        std::string comments(abstractPart);
+        if (auto address = TakeLabelledLine(comments, kAddressLabel)) {
+            d[FieldIndex::Address] = TrimBlanks(*address);
+        }
+        if (auto title = TakeLabelledLine(comments, kTranslTitleLabel, "\"")) {
+            d[FieldIndex::TranslTitle] = DropFinalPeriod(Unquote(*title));
+        }
+        if (auto title = TakeLabelledLine(comments, kTranslBookTitleLabel, "\"")) {
+            d[FieldIndex::TranslBookTitle] = DropFinalPeriod(Unquote(*title));
+        }
+        d[FieldIndex::Comments] = TrimBlanks(comments);
     }
-    if (auto title = TakeLabelledLine(comments, kTranslTitleLabel, "\"")) {
-        d[FieldIndex::TranslTitle] = DropFinalPeriod(Unquote(*title));
-    }
-    if (auto title = TakeLabelledLine(comments, kTranslBookTitleLabel, "\"")) {
-        d[FieldIndex::TranslBookTitle] = DropFinalPeriod(Unquote(*title));
-    }
-    d[FieldIndex::Comments] = TrimBlanks(comments);
 
     if (check && !result.ruined && !result.suspect &&
         ReferenceFormatFaulty(d, CheckKind::All, journals)) {
         result.suspect = true;
     }
     return result;
+}
+
+std::string ComparedProperText(std::string_view block) {
+    const std::string proper = SplitReferenceText(block).proper;
+    std::string text;
+    text.reserve(proper.size());
+    for (const char c : proper) {
+        if (!IsBlank(c)) {
+            text += c;
+        } else if (!text.empty() && text.back() != ' ') {
+            text += ' ';
+        }
+    }
+    if (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return UpperText(text);
 }
 
 std::string ComposeReferenceText(const TRefArrData& data) {

@@ -78,6 +78,13 @@ struct ParsedReference {
 // With `check`, a reference that parsed cleanly also goes through ReferenceFormatFaulty.
 ParsedReference ParseReference(std::string_view block, bool check,
                                const FormalCheck& journals = {});
+// The same for a block split already (SplitReferenceText).
+ParsedReference ParseReference(const SplitText& split, bool check,
+                               const FormalCheck& journals = {});
+
+// The reference proper of a block as it is compared where the fields cannot be (a reference that
+// could not be parsed): every run of blanks and line breaks one blank, trimmed, in capitals.
+std::string ComparedProperText(std::string_view block);
 
 // The reference's text block, ending with the empty line.
 std::string ComposeReferenceText(const TRefArrData& data);

@@ -119,11 +119,38 @@ bool SortsBefore(DisplayOrder order, const TSortRec& a, const TSortRec& b, Colla
 
 bool SuspectedDuplicate(const TSortRec& earlier, const TSortRec& later, DuplicateTest test,
                         Collation collation) {
-    return earlier.year == later.year && earlier.volume == later.volume &&
+    const bool numbered = earlier.year != 0 || earlier.volume != 0 || earlier.pageFirst != 0;
+    return numbered && earlier.year == later.year && earlier.volume == later.volume &&
            earlier.pageFirst == later.pageFirst &&
            Compare(collation, earlier.journalKey, later.journalKey) == 0 &&
            (test == DuplicateTest::SourceOnly ||
             Compare(collation, earlier.authorKey, later.authorKey) == 0);
+}
+
+void AppendDuplicateKey(const TSortRec& r, DuplicateTest test, Collation c, std::string& key) {
+    AppendNumber(r.year, false, key);
+    AppendNumber(r.volume, false, key);
+    AppendNumber(r.pageFirst, false, key);
+    AppendCollationKey(c, r.journalKey, key);
+    if (test == DuplicateTest::SourceAndAuthors) {
+        AppendCollationKey(c, r.authorKey, key);
+    }
+}
+
+bool OrderGroupsDuplicates(DisplayOrder order, DuplicateTest test) {
+    switch (order) {
+    case DisplayOrder::AuthorYear: // every key of the rule before the tie-breaks
+    case DisplayOrder::YearAscending:
+    case DisplayOrder::YearDescending:
+        return test == DuplicateTest::SourceAndAuthors;
+    case DisplayOrder::YearJournal: // every key but the authors
+        return test == DuplicateTest::SourceOnly;
+    case DisplayOrder::JournalYear:
+    case DisplayOrder::IdentificationString:
+    case DisplayOrder::Original:
+        break;
+    }
+    return false;
 }
 
 // The command line's short names of the orders, in their order.

@@ -30,10 +30,21 @@ enum class DuplicateTest {
     SourceOnly,       // the setting "Sorts\Duplicate account": authors are not compared
 };
 
-// True when `later`, right after `earlier` in a sorted sequence, is a suspected duplicate of it:
-// the same year, author key (unless SourceOnly), journal key, volume and first page.
+// True when two references are suspected duplicates by their keys: the same year, author key
+// (unless SourceOnly), journal key, volume and first page. References whose year, volume and
+// first page all read as 0 (a paper in press) are never duplicates by their keys, as the numbers
+// cannot tell them apart.
 bool SuspectedDuplicate(const TSortRec& earlier, const TSortRec& later, DuplicateTest test,
                         Collation collation);
+
+// Appends the key of the duplicate rule of `record` to `key`: bytes that are equal exactly when
+// SuspectedDuplicate holds for two records with keys (those with a year, volume or first page).
+void AppendDuplicateKey(const TSortRec& record, DuplicateTest test, Collation collation,
+                        std::string& key);
+
+// True when `order` puts the references that the duplicate rule `test` finds alike next to each
+// other (apart from references it cannot judge), so that a sorted sequence shows them in runs.
+bool OrderGroupsDuplicates(DisplayOrder order, DuplicateTest test);
 
 // The order a user names: its number (0 to 6), its short name ("author", "year",
 // "year-descending", "year-journal", "journal", "identification", "original") or its name in the

@@ -48,7 +48,6 @@ TSortRec MakeSortRecord(const TRefArrData& d, int index, int length, const Journ
     r.issue = SortNumber(d[FieldIndex::Issue]);
     r.pageFirst = SortNumber(d[FieldIndex::PageFirst]);
     r.sourceType = d.sourceType;
-    r.title = d[FieldIndex::Title];
     r.idString = d[FieldIndex::IdString];
     r.journalKey = d.sourceType == SourceType::Journal
                        ? JournalKey(d[FieldIndex::Journal], journals)

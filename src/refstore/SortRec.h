@@ -19,7 +19,6 @@ struct TSortRec {
     std::int32_t issue = 0;
     std::int32_t pageFirst = 0;
     SourceType sourceType = SourceType::Unparsed;
-    std::string title;
     std::string idString;
     std::string journalKey;
     std::string authorKey;

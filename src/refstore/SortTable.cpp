@@ -1,8 +1,11 @@
 #include "refstore/SortTable.h"
 
+#include "refstore/JournalLookupCache.h"
 #include "refstore/RefArrData.h"
 #include "refstore/ReferenceReader.h"
+#include "text/Catalogue.h"
 #include "text/Progress.h"
+#include "text/StringPrimitives.h"
 #include "text/WorkShares.h"
 #include "text/WorkerPool.h"
 
@@ -28,24 +31,35 @@ int ProgressSpan::At(unsigned long long done, unsigned long long total) const {
     return from + Permille(done, total) * (to - from) / Progress::kMaximum;
 }
 
+unsigned SortTable::Shares(std::size_t count) {
+    return ShareCount(count, kParallelFrom);
+}
+
 Outcome SortTable::ReadAll(const ReferenceReader& reader, const JournalLookup* journals,
-                           Collation collation, Progress* progress, ProgressSpan span) {
+                           Collation collation, Progress* progress, ProgressSpan span,
+                           const BlockVisit& visit) {
     std::vector<int> indices(static_cast<std::size_t>(reader.Count()));
     std::iota(indices.begin(), indices.end(), 0);
-    return Read(reader, indices, journals, collation, progress, span);
+    return Read(reader, indices, journals, collation, progress, span, visit);
 }
 
 Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& indices,
                         const JournalLookup* journals, Collation collation, Progress* progress,
-                        ProgressSpan span) {
+                        ProgressSpan span, const BlockVisit& visit) {
     collation_ = collation;
     rows_.assign(indices.size(), Row{});
+    // Each journal name is looked up once.
+    const std::optional<JournalLookupCache> cache =
+        journals ? std::optional<JournalLookupCache>(std::in_place, *journals) : std::nullopt;
+    journals = cache ? &*cache : nullptr;
     const std::size_t count = indices.size();
-    const unsigned threads = ShareCount(count, kParallelFrom);
+    const unsigned threads = Shares(count);
     std::atomic<std::size_t> done{0};
     std::atomic<bool> failed{false};
     std::vector<Outcome> results(threads);
     WorkerPool pool(threads - 1);
+    const std::string marker = TrimBlanks(Message(msg::VoxSort::DuplicateMark));
+    const auto markerLine = static_cast<int>(Message(msg::VoxSort::DuplicateMark).size() + 2);
 
     // Each thread reads one contiguous share of the scope with its own read-ahead; the first one
     // reports the progress of all of them.
@@ -67,10 +81,19 @@ Outcome SortTable::Read(const ReferenceReader& reader, const std::vector<int>& i
                     failed.store(true);
                     return;
                 }
-                ParsedReference parsed = ParseReference(bytes, false);
+                const SplitText split = SplitReferenceText(bytes);
+                ParsedReference parsed = ParseReference(split, false);
                 row.ruined = parsed.ruined;
-                row.record = MakeSortRecord(parsed.data, index, static_cast<int>(bytes.size()),
-                                            journals, collation);
+                const bool marked = StartsWith(parsed.data[FieldIndex::Comments], marker);
+                row.record = MakeSortRecord(
+                    parsed.data, index, static_cast<int>(bytes.size()) - (marked ? markerLine : 0),
+                    journals, collation);
+                if (row.ruined) {
+                    row.text = ComparedProperText(bytes);
+                }
+                if (visit) {
+                    visit(t, static_cast<int>(i), bytes, split);
+                }
             }
             if ((i - begin + 1) % kReportEvery == 0) {
                 const std::size_t all = done.fetch_add(kReportEvery) + kReportEvery;
@@ -240,13 +263,100 @@ bool SortTable::Sort(DisplayOrder order, Progress* progress, ProgressSpan span,
     return true;
 }
 
-bool SortTable::Duplicate(std::int32_t earlier, std::int32_t later, DuplicateTest test) const {
-    const Row& a = rows_[static_cast<std::size_t>(earlier)];
-    const Row& b = rows_[static_cast<std::size_t>(later)];
-    if (a.deleted || a.ruined || b.deleted || b.ruined) {
-        return false;
+namespace {
+
+// The places of a sorted sequence that hold alike references.
+using Group = std::vector<std::size_t>;
+
+// Marks every place of a group but the one kept: the longest block, the first on a tie.
+void MarkGroup(const SortTable& table, const std::vector<std::int32_t>& sorted, const Group& group,
+               std::vector<bool>& marks) {
+    if (group.size() < 2) {
+        return;
     }
-    return SuspectedDuplicate(a.record, b.record, test, collation_);
+    std::size_t kept = group.front();
+    for (const std::size_t k : group) {
+        if (table[sorted[k]].record.length > table[sorted[kept]].record.length ||
+            (table[sorted[k]].record.length == table[sorted[kept]].record.length && k < kept)) {
+            kept = k;
+        }
+    }
+    for (const std::size_t k : group) {
+        marks[k] = k != kept;
+    }
+}
+
+// Marks the groups of places that follow each other in `places` and are `alike` the first of
+// their group.
+template <typename Alike>
+void MarkRuns(const SortTable& table, const std::vector<std::int32_t>& sorted,
+              const std::vector<std::size_t>& places, Alike alike, std::vector<bool>& marks) {
+    Group group;
+    for (const std::size_t k : places) {
+        if (!group.empty() && !alike(group.front(), k)) {
+            MarkGroup(table, sorted, group, marks);
+            group.clear();
+        }
+        group.push_back(k);
+    }
+    MarkGroup(table, sorted, group, marks);
+}
+
+} // namespace
+
+std::vector<bool> SortTable::Duplicates(const std::vector<std::int32_t>& sorted, DisplayOrder order,
+                                        DuplicateTest test) const {
+    const std::size_t n = sorted.size();
+    std::vector<bool> marks(n, false);
+    const auto rowAt = [&](std::size_t k) -> const Row& { return rows_[sorted[k]]; };
+    // Rows judged by their keys: parsed, present, with a number that tells them apart.
+    const auto keyed = [&](const Row& r) {
+        return !r.deleted && !r.ruined &&
+               (r.record.year != 0 || r.record.volume != 0 || r.record.pageFirst != 0);
+    };
+    const auto alike = [&](std::size_t a, std::size_t b) {
+        const Row& x = rowAt(a);
+        const Row& y = rowAt(b);
+        return x.ruined ? y.ruined && x.text == y.text
+                        : keyed(x) && keyed(y) &&
+                              SuspectedDuplicate(x.record, y.record, test, collation_);
+    };
+    const auto placesWhere = [n](auto keep) {
+        std::vector<std::size_t> places;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (keep(k)) {
+                places.push_back(k);
+            }
+        }
+        return places;
+    };
+    if (order == DisplayOrder::Original) {
+        // Neighbours in the file, deleted references left out as they are from the output.
+        MarkRuns(*this, sorted, placesWhere([&](std::size_t k) { return !rowAt(k).deleted; }),
+                 alike, marks);
+        return marks;
+    }
+
+    // References that could not be parsed, by their text.
+    std::vector<std::size_t> ruined =
+        placesWhere([&](std::size_t k) { return rowAt(k).ruined && !rowAt(k).deleted; });
+    std::stable_sort(ruined.begin(), ruined.end(),
+                     [&](std::size_t a, std::size_t b) { return rowAt(a).text < rowAt(b).text; });
+    MarkRuns(*this, sorted, ruined, alike, marks);
+
+    // The others by their keys: in runs where the order puts alike references together,
+    // otherwise brought together by a sort on the keys of the rule.
+    std::vector<std::size_t> places = placesWhere([&](std::size_t k) { return keyed(rowAt(k)); });
+    if (!OrderGroupsDuplicates(order, test)) {
+        std::vector<std::string> keys(n);
+        for (const std::size_t k : places) {
+            AppendDuplicateKey(rowAt(k).record, test, collation_, keys[k]);
+        }
+        std::stable_sort(places.begin(), places.end(),
+                         [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    }
+    MarkRuns(*this, sorted, places, alike, marks);
+    return marks;
 }
 
 } // namespace cvx

@@ -68,10 +68,12 @@ private:
 
 // Whether the text is the one the index was built from, or begins with it.
 bool BuiltFromThisText(FileSystem& fs, const IndexHeader& header, const ReferenceReader& reader) {
+    // The very file, untouched since: the check the stamps of the map and tags make. The
+    // status-change time tells a text changed in place and given back its old modification time.
     const TextStamp& stamp = reader.Stamp();
-    if (stamp.size == header.text.size && stamp.modifiedNs == header.text.modifiedNs &&
-        static_cast<std::uint32_t>(stamp.inode) == header.text.inode) {
-        return true; // the very file, untouched since
+    if (stamp == TextStamp{header.text.size, header.text.modifiedNs, header.text.changedNs,
+                           header.text.inode, header.text.device}) {
+        return true;
     }
     if (reader.TextSize() < header.text.size) {
         return false;

@@ -1,9 +1,12 @@
 #include "search/IndexedSearch.h"
 
 #include "refstore/ReferenceFile.h"
+#include "refstore/ReferenceReader.h"
+#include "search/FoldedPattern.h"
 #include "search/IndexCharacters.h"
 #include "search/IndexState.h"
 #include "search/PreparedSearch.h"
+#include "search/ReferenceMatcher.h"
 #include "search/SearchFolding.h"
 #include "search/WordIndex.h"
 #include "search/YearRange.h"
@@ -11,6 +14,7 @@
 #include "text/FileNames.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cvx {
 
@@ -25,14 +29,19 @@ public:
         : index_(index), file_(file), thesaurus_(thesaurus), size_(file.RefCount()),
           covered_(static_cast<int>(index.Header().referenceCount)) {}
 
-    // False when the index fails while it is read.
+    // False when the index fails while it is read, or the reference text where references are
+    // read (Failure() then says why).
     bool Boolean(const CompiledExpression& expression, RefSet& result);
     bool Simple(const SimpleExpression& expression, RefSet& result);
+    const Outcome& Failure() const { return failure_; }
 
 private:
     std::vector<int> PlainFields() const;
-    bool Words(std::string_view text, const std::vector<int>& fields, bool wholeWords, RefSet& set);
-    bool Text(std::string_view text, const std::vector<int>& fields, bool yearRange, RefSet& set);
+    bool Words(std::string_view text, const std::vector<int>& fields, bool wholeWords,
+               std::optional<FieldScope> scope, RefSet& set);
+    bool Phrase(std::string_view text, std::optional<FieldScope> scope, RefSet& set);
+    bool Text(std::string_view text, const std::vector<int>& fields, bool yearRange,
+              std::optional<FieldScope> scope, RefSet& set);
     bool Item(std::string_view item, RefSet& set);
     bool Term(const SearchTerm& term, RefSet& set);
     // Everything the index covers that is not in the set.
@@ -50,6 +59,9 @@ private:
     const Thesaurus& thesaurus_;
     int size_;
     int covered_;
+    ReadBuffer buffer_;
+    std::string block_;
+    Outcome failure_;
 };
 
 // A plain term looks in the free text, or in every indexed field when that was not indexed.
@@ -67,25 +79,53 @@ std::vector<int> IndexEvaluation::PlainFields() const {
     return fields;
 }
 
-// The references that hold every index word of the text (in any of the fields).
+// The references that hold the text. Each index word of it begins a word of the index (in any of
+// the fields), or is one when `wholeWords` or, for its last word, when the text ends with a
+// separator. A text of several words is a phrase, as the scanning search reads it: the references
+// that hold all its words hold it only when their text shows it (in the line of `scope`).
 bool IndexEvaluation::Words(std::string_view text, const std::vector<int>& fields, bool wholeWords,
-                            RefSet& set) {
+                            std::optional<FieldScope> scope, RefSet& set) {
     set = RefSet(size_);
     const std::vector<std::string> words = IndexWordsOf(text);
+    const bool endsWord =
+        !text.empty() && !IsIndexWordByte(static_cast<unsigned char>(text.back()));
     for (std::size_t w = 0; w < words.size(); ++w) {
         RefSet found(size_);
+        const bool whole = wholeWords || (endsWord && w + 1 == words.size());
         for (const int field : fields) {
-            if (!index_.Lookup(field, words[w], wholeWords, found)) {
+            if (!index_.Lookup(field, words[w], whole, found)) {
                 return false;
             }
         }
         set = w == 0 ? found : RefSet::And(set, found);
     }
+    return words.size() < 2 || Phrase(text, scope, set);
+}
+
+// Keeps the references of `set` whose text holds `text` as the scanning search finds it (folded
+// without diacritics, as the index folds them).
+bool IndexEvaluation::Phrase(std::string_view text, std::optional<FieldScope> scope, RefSet& set) {
+    const FoldedPattern pattern(text, SearchFoldingTable(true));
+    const std::shared_ptr<const ReferenceReader> reader = file_.Reader();
+    for (const int i : set.Members()) {
+        if (i >= covered_) {
+            break;
+        }
+        if (Outcome r = reader->ReadRaw(i, block_, &buffer_); !r) {
+            failure_ = r;
+            return false;
+        }
+        const bool holds = scope ? OccursInScope(pattern, *scope, block_)
+                                 : pattern.Find(block_) != std::string_view::npos;
+        if (!holds) {
+            set.Clear(i);
+        }
+    }
     return true;
 }
 
 bool IndexEvaluation::Text(std::string_view text, const std::vector<int>& fields, bool yearRange,
-                           RefSet& set) {
+                           std::optional<FieldScope> scope, RefSet& set) {
     YearRange range;
     if (yearRange && index_.Header().HasField(kYearField) && ParseYearRange(text, range)) {
         RefSet years(size_);
@@ -99,13 +139,13 @@ bool IndexEvaluation::Text(std::string_view text, const std::vector<int>& fields
             return true;
         }
         RefSet literal;
-        if (!Words(text, fields, false, literal)) {
+        if (!Words(text, fields, false, scope, literal)) {
             return false;
         }
         set = RefSet::Or(years, literal);
         return true;
     }
-    return Words(text, fields, false, set);
+    return Words(text, fields, false, scope, set);
 }
 
 // A list item: the item and its synonyms, each a whole word.
@@ -116,7 +156,7 @@ bool IndexEvaluation::Item(std::string_view item, RefSet& set) {
     words.insert(words.end(), synonyms.begin(), synonyms.end());
     for (const std::string& word : words) {
         RefSet found;
-        if (!Words(word, PlainFields(), true, found)) {
+        if (!Words(word, PlainFields(), true, std::nullopt, found)) {
             return false;
         }
         set = RefSet::Or(set, found);
@@ -133,13 +173,13 @@ bool IndexEvaluation::Term(const SearchTerm& term, RefSet& set) {
         set = file_.LocatedSet();
         return true;
     case TermKind::Plain:
-        return Text(term.Unquoted(), PlainFields(), true, set);
+        return Text(term.Unquoted(), PlainFields(), true, std::nullopt, set);
     case TermKind::Scoped: {
         const FieldScope scope = ScopeOf(term.token);
         const std::vector<int> fields =
             scope == FieldScope::YearLine ? std::vector<int>{kYearField, kVolumeField, kPagesField}
                                           : std::vector<int>{static_cast<int>(scope)};
-        return Text(term.Unquoted(), fields, scope == FieldScope::YearLine, set);
+        return Text(term.Unquoted(), fields, scope == FieldScope::YearLine, scope, set);
     }
     case TermKind::List: {
         const bool all = term.token == Token::All;
@@ -193,7 +233,7 @@ bool IndexEvaluation::Simple(const SimpleExpression& expression, RefSet& result)
     result = RefSet(covered_, true);
     for (const std::string& word : expression.required) {
         RefSet found;
-        if (!Text(word, PlainFields(), true, found)) {
+        if (!Text(word, PlainFields(), true, std::nullopt, found)) {
             return false;
         }
         result = RefSet::And(result, found);
@@ -202,7 +242,7 @@ bool IndexEvaluation::Simple(const SimpleExpression& expression, RefSet& result)
         RefSet any(size_);
         for (const std::string& word : expression.alternative) {
             RefSet found;
-            if (!Text(word, PlainFields(), true, found)) {
+            if (!Text(word, PlainFields(), true, std::nullopt, found)) {
                 return false;
             }
             any = RefSet::Or(any, found);
@@ -273,13 +313,16 @@ Outcome IndexedSearch(TReferenceFile& file, std::string_view expression, SearchM
         return Outcome::Error(Msg(msg::RefWin::OperatorNotIndexed, OperatorName(missing)));
     }
     ShowSearchStatus(progress, Message(msg::RefWin::Searching));
+    result.indexCovered = static_cast<int>(index.Header().referenceCount);
     IndexEvaluation evaluation(index, file, thesaurus);
     RefSet matches;
     const bool read = prepared.boolean ? evaluation.Boolean(prepared.compiled, matches)
                                        : evaluation.Simple(prepared.simple, matches);
     if (!read) {
         file.TaggedSet().ClearAll();
-        return Outcome::Error(Msg(msg::RefWin::IndexUnavailable, DisplayPath(file.FileName())));
+        return evaluation.Failure().ok() ? Outcome::Error(Msg(msg::RefWin::IndexUnavailable,
+                                                              DisplayPath(file.FileName())))
+                                         : evaluation.Failure();
     }
     matches = RefSet::And(matches, file.PresentSet());
     // The words are shown in the displayed text, which is folded as the scanning search folds it

@@ -43,9 +43,7 @@ ReferenceMatcher::ReferenceMatcher(const SimpleExpression& expression, const Fol
     }
 }
 
-// The term occurs, and one of its occurrences begins in the line (or part of a line) of the field.
-bool ReferenceMatcher::InScope(const FoldedPattern& pattern, FieldScope scope,
-                               std::string_view block) {
+bool OccursInScope(const FoldedPattern& pattern, FieldScope scope, std::string_view block) {
     const ReferenceLines lines(block);
     const int line = lines.LineOf(scope);
     if (line == 0 || line > lines.Count()) {
@@ -107,7 +105,7 @@ bool ReferenceMatcher::TermValue(const Term& t, std::string_view block, int inde
     case TermKind::Located:
         return located != nullptr && located->Test(index);
     case TermKind::Scoped:
-        return InScope(t.patterns.front(), ScopeOf(term.token), block);
+        return OccursInScope(t.patterns.front(), ScopeOf(term.token), block);
     case TermKind::Near:
         return Near(t.patterns[0], t.patterns[1], term.NearDistance(), block);
     case TermKind::List:

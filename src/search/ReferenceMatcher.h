@@ -14,6 +14,10 @@ namespace cvx {
 
 class RefSet;
 
+// Whether the folded word occurs in the block and one of its occurrences begins in the line (or
+// part of a line) of the field `scope`.
+bool OccursInScope(const FoldedPattern& pattern, FieldScope scope, std::string_view block);
+
 class ReferenceMatcher {
 public:
     ReferenceMatcher(const CompiledExpression& expression, const FoldingTable& table);
@@ -32,7 +36,6 @@ private:
 
     bool TermValue(const Term& t, std::string_view block, int index, const RefSet* tagged,
                    const RefSet* located) const;
-    static bool InScope(const FoldedPattern& pattern, FieldScope scope, std::string_view block);
     static bool Near(const FoldedPattern& first, const FoldedPattern& second, int distance,
                      std::string_view block);
 

@@ -32,6 +32,9 @@ struct SearchResult {
     // Information for the user after a search that ran ("No match found for: ..."); empty when
     // there is nothing to say.
     std::string notice;
+    // An indexed search: the references the index covers, the first ones of the file; fewer than
+    // the file holds when references were added after the index was built. 0 for a scan.
+    int indexCovered = 0;
     // For a failure caused by the expression: where in it (0-based); npos otherwise.
     std::size_t errorPosition = std::string_view::npos;
 };

@@ -79,6 +79,7 @@ std::string_view WordIndex::Read(std::uint64_t offset, std::size_t length) {
         std::size_t got = 0;
         if (!file_->ReadAt(offset, window_.data(), window_.size(), got)) {
             got = 0;
+            readFailed_ = true;
         }
         window_.resize(got);
         windowStart_ = offset;
@@ -97,6 +98,7 @@ std::uint64_t WordIndex::NextWordStart(std::uint64_t from, std::uint64_t end) {
             static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kWindow));
         const std::string_view bytes = Read(at - 1, want + 1);
         if (bytes.size() < want + 1) {
+            readFailed_ = true; // the list lies within the file, whose size the header matched
             return end;
         }
         for (std::size_t i = 1; i <= want; ++i) {
@@ -217,6 +219,14 @@ bool WordIndex::AddData(int field, std::uint64_t start, std::uint64_t stop, RefS
 }
 
 bool WordIndex::Lookup(int field, std::string_view word, bool wholeWord, RefSet& set) {
+    readFailed_ = false;
+    if (!LookupWords(field, word, wholeWord, set)) {
+        return false;
+    }
+    return !readFailed_;
+}
+
+bool WordIndex::LookupWords(int field, std::string_view word, bool wholeWord, RefSet& set) {
     if (!header_.HasField(field) || field < kFirstIndexField || field > kLastIndexField) {
         return false;
     }
@@ -270,6 +280,7 @@ bool WordIndex::ForEachWord(
     }
     const std::uint64_t listStart = header_.Section(field).wordStart;
     const std::uint64_t listEnd = header_.Section(field + 1).wordStart;
+    readFailed_ = false;
     const std::string_view lead = Read(listStart, 2);
     if (lead.size() < 2 || lead[0] != '\0') {
         return false;
@@ -291,7 +302,7 @@ bool WordIndex::ForEachWord(
         at = entry.next;
     }
     std::uint64_t end = 0;
-    return at < listEnd && NumberAt(at, listEnd, end);
+    return at < listEnd && NumberAt(at, listEnd, end) && !readFailed_;
 }
 
 } // namespace cvx

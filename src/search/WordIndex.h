@@ -32,7 +32,7 @@ public:
     const IndexHeader& Header() const { return header_; }
 
     // Adds the references of the matching words of field `field` (4..16) to `set`. `word` holds
-    // index characters only. False when the word list or the data are damaged.
+    // index characters only. False when the word list or the data are damaged or cannot be read.
     bool Lookup(int field, std::string_view word, bool wholeWord, RefSet& set);
 
     // The words of a field's list in order with their reference numbers, for checks and tests;
@@ -49,10 +49,12 @@ private:
     };
 
     IndexOpening CheckHeader(std::uint64_t size);
+    bool LookupWords(int field, std::string_view word, bool wholeWord, RefSet& set);
     // Bytes [offset, offset + length) of the file, clipped at its end; they stay valid until the
-    // next call.
+    // next call. A read that fails gives nothing and is remembered in `readFailed_`.
     std::string_view Read(std::uint64_t offset, std::size_t length);
-    // The first word that begins at or after `from` within [from, end); npos-like `end` when none.
+    // The first word that begins at or after `from` within [from, end); `end` when none. Bytes of
+    // the list that cannot be read count as a read failure.
     std::uint64_t NextWordStart(std::uint64_t from, std::uint64_t end);
     bool ReadEntry(std::uint64_t at, std::uint64_t end, Entry& entry);
     // The number that an entry (word or closing entry) at `at` carries.
@@ -65,6 +67,7 @@ private:
     IndexHeader header_;
     std::string window_;
     std::uint64_t windowStart_ = 0;
+    bool readFailed_ = false;
 };
 
 } // namespace cvx

@@ -448,7 +448,9 @@ Outcome IndexBuild::Run(IndexBuildReport& report) {
     header.text.size = static_cast<std::uint32_t>(reader_->TextSize());
     header.text.hash = hash_.Value();
     header.text.modifiedNs = reader_->Stamp().modifiedNs;
-    header.text.inode = static_cast<std::uint32_t>(reader_->Stamp().inode);
+    header.text.changedNs = reader_->Stamp().changedNs;
+    header.text.inode = reader_->Stamp().inode;
+    header.text.device = reader_->Stamp().device;
     SectionWriter sections(mask_, references, header);
     if (Outcome r = sections.Open(fs_, temporaries_); !r) {
         return NotWritten(r);

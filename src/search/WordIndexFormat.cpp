@@ -77,8 +77,14 @@ std::string IndexHeader::Encode() const {
     records[0].reserved = static_cast<std::uint32_t>(text.hash);
     records[1].reserved = static_cast<std::uint32_t>(text.hash >> 32);
     records[2].reserved = static_cast<std::uint32_t>(text.modifiedNs % 1000000000);
-    records[3].reserved = text.inode;
+    records[3].reserved = static_cast<std::uint32_t>(text.inode);
     records[4].reserved = textKnown ? kTextTag : 0;
+    const auto changed = static_cast<std::uint64_t>(text.changedNs);
+    records[5].reserved = static_cast<std::uint32_t>(changed);
+    records[6].reserved = static_cast<std::uint32_t>(changed >> 32);
+    records[7].reserved = static_cast<std::uint32_t>(text.device);
+    records[8].reserved = static_cast<std::uint32_t>(text.device >> 32);
+    records[9].reserved = static_cast<std::uint32_t>(text.inode >> 32);
     for (const IndexSection& s : records) {
         PutLe32(out, s.wordStart);
         PutLe32(out, s.dataStart);
@@ -110,8 +116,11 @@ bool IndexHeader::Decode(std::string_view bytes, std::uint64_t actualFileSize) {
     text.hash = sections[0].reserved | static_cast<std::uint64_t>(sections[1].reserved) << 32;
     text.modifiedNs =
         static_cast<std::int64_t>(seconds) * 1000000000 + sections[2].reserved % 1000000000;
-    text.inode = sections[3].reserved;
+    text.inode = sections[3].reserved | static_cast<std::uint64_t>(sections[9].reserved) << 32;
     textKnown = sections[4].reserved == kTextTag;
+    text.changedNs = static_cast<std::int64_t>(
+        sections[5].reserved | static_cast<std::uint64_t>(sections[6].reserved) << 32);
+    text.device = sections[7].reserved | static_cast<std::uint64_t>(sections[8].reserved) << 32;
 
     const bool yearLine = (fieldMask & kYearPartsMask) == kYearPartsMask;
     const std::uint32_t expectedShown =

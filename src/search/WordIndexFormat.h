@@ -12,8 +12,10 @@
 //
 // Besides the layout, the header identifies the version of the reference text it was built
 // from: its size (the builder's working value), its modification time, and in the reserved
-// integers of the section records a hash of its bytes, the nanoseconds of the time and the file's
-// inode, marked as present by a tag of their own.
+// integers of the section records a hash of its bytes, the nanoseconds of the time, the file's
+// inode, marked as present by a tag of their own, and then its status-change time, device and
+// the high half of its inode (records 5 to 9; zero in the indexes of earlier versions, which
+// then never pass for the very file untouched and are tied to their text by the hash).
 
 #include <array>
 #include <cstdint>
@@ -56,7 +58,9 @@ struct IndexedText {
     std::uint32_t size = 0;
     std::uint64_t hash = 0;
     std::int64_t modifiedNs = 0;
-    std::uint32_t inode = 0; // its low 32 bits
+    std::int64_t changedNs = 0; // the status-change time
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
 
     bool operator==(const IndexedText&) const = default;
 };

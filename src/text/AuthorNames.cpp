@@ -172,7 +172,10 @@ std::string AuthorKey(std::string_view authors, Collation collation) {
         }
         return key;
     }
+    // The names go straight into the key; `whole` is the room a name is cut in.
     std::string joined;
+    joined.reserve(field.size());
+    std::string whole;
     std::string_view rest = field;
     while (!rest.empty()) {
         std::size_t stop = rest.find(". ");
@@ -188,11 +191,13 @@ std::string AuthorKey(std::string_view authors, Collation collation) {
         if (!name.empty() && name.back() == '.') {
             name.remove_suffix(1);
         }
-        std::string part;
+        if (!joined.empty()) {
+            joined += '.';
+        }
         if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-            part = name.substr(1, name.size() - 2);
+            joined += name.substr(1, name.size() - 2);
         } else {
-            std::string whole(name);
+            whole.assign(name);
             bool reading = false;
             if (const std::size_t paren = ReadingParenthesis(whole); paren != std::string::npos) {
                 if (collation == Collation::JapanesePronounced) {
@@ -203,7 +208,7 @@ std::string AuthorKey(std::string_view authors, Collation collation) {
                     } else if (inside.ends_with(')')) {
                         inside.remove_suffix(1);
                     }
-                    part = TrimBlanks(inside);
+                    joined += TrimView(inside);
                     reading = true;
                 } else {
                     whole.resize(paren);
@@ -227,31 +232,25 @@ std::string AuthorKey(std::string_view authors, Collation collation) {
                     cut = whole.find(' ');
                     restStart = cut == std::string::npos ? std::string::npos : cut + 1;
                 }
-                part = TrimBlanks(std::string_view(whole).substr(0, cut));
+                joined += TrimView(std::string_view(whole).substr(0, cut));
                 if (restStart != std::string::npos) {
-                    std::string initials;
+                    joined += ' ';
                     bool wordStart = true;
                     for (char c : std::string_view(whole).substr(restStart)) {
                         if (c == ' ' || c == '-') {
                             wordStart = true;
                         } else if (wordStart) {
-                            initials.push_back(c);
+                            joined.push_back(c);
                             wordStart = false;
                         }
                     }
-                    part += ' ';
-                    part += initials;
                 }
                 if (!suffix.empty()) {
-                    part += ' ';
-                    part += suffix;
+                    joined += ' ';
+                    joined += suffix;
                 }
             }
         }
-        if (!joined.empty()) {
-            joined += '.';
-        }
-        joined += part;
     }
     for (char& c : joined) {
         if (c == '.') {

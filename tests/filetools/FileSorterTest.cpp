@@ -83,15 +83,18 @@ TEST(FileSorter, OrdersDropDuplicatesAndCarryUnparsedReferences) {
         DisplayOrder order;
         bool keep;
         std::vector<std::string> ids;
+        int duplicates = 1;
     };
     // The unparsed reference sorts by what could be read of it (its author, no year). Of two
-    // duplicates the longer block comes first; the other is dropped or marked.
+    // duplicates the longer block comes first; the other is dropped or marked. In the file's own
+    // order the two are no neighbours, so neither is a duplicate there.
     const Case cases[] = {
         {DisplayOrder::AuthorYear, false, {"Adams99", "Brown05", "Broken", "Smith01b"}},
         {DisplayOrder::YearAscending, false, {"Broken", "Adams99", "Smith01b", "Brown05"}},
         {DisplayOrder::YearDescending, false, {"Brown05", "Smith01b", "Adams99", "Broken"}},
-        {DisplayOrder::Original, false, {"Adams99", "Broken", "Smith01b", "Brown05"}},
-        {DisplayOrder::Original, true, {"Smith01", "Adams99", "Broken", "Smith01b", "Brown05"}},
+        {DisplayOrder::JournalYear, true, {"Broken", "Brown05", "Smith01b", "Smith01", "Adams99"}},
+        {DisplayOrder::Original, false, {"Smith01", "Adams99", "Broken", "Smith01b", "Brown05"}, 0},
+        {DisplayOrder::Original, true, {"Smith01", "Adams99", "Broken", "Smith01b", "Brown05"}, 0},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -102,7 +105,7 @@ TEST(FileSorter, OrdersDropDuplicatesAndCarryUnparsedReferences) {
         ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
         const std::string sorted = ReadBytes(out);
         EXPECT_EQ(Ids(sorted), c.ids) << static_cast<int>(c.order) << " keep " << c.keep;
-        EXPECT_EQ(r.duplicates, 1);
+        EXPECT_EQ(r.duplicates, c.duplicates);
         EXPECT_EQ(r.deleted, 1);
         EXPECT_EQ(r.written, static_cast<int>(c.ids.size()));
         EXPECT_EQ(r.unparsed, std::vector<int>{3});
@@ -115,8 +118,17 @@ TEST(FileSorter, OrdersDropDuplicatesAndCarryUnparsedReferences) {
              at = sorted.find("DUPLICATE", at + 1)) {
             ++marks;
         }
-        EXPECT_EQ(marks, c.keep ? 1U : 0U);
+        EXPECT_EQ(marks, c.keep ? static_cast<std::size_t>(c.duplicates) : 0U);
         EXPECT_EQ(ReadBytes(in), Fixture()) << "the source is left alone";
+        // A text too large to keep its blocks in memory is read again block by block, to the
+        // same file.
+        SortOptions streamed;
+        streamed.inMemory = 0;
+        const std::string again = dir.File("again.ref");
+        ASSERT_TRUE(SortReferenceFile(FileSystem::Default(),
+                                      SortRequest{in, again, c.order, c.keep}, streamed, progress)
+                        .outcome.ok());
+        EXPECT_EQ(ReadBytes(again), sorted);
     }
 }
 
@@ -207,6 +219,29 @@ TEST(FileSorter, OrdersCompareTheirLevelsInTurn) {
             EXPECT_EQ(dropped.written, 2 - duplicates);
         }
     }
+}
+
+// A file large enough to be read, made and written by several threads in batches: the blocks
+// kept in memory and those read again give the same file, every reference in it once.
+TEST(FileSorter, ALargeFileSortsTheSameWhicheverWayItsBlocksAreMade) {
+    TempDir dir;
+    const int count = 20000;
+    const std::string in = dir.Write("in.ref", test::NumberedFile(count) + Fixture());
+    Progress progress;
+    SortOptions streamed;
+    streamed.inMemory = 0;
+    const SortReport kept =
+        SortReferenceFile(FileSystem::Default(),
+                          SortRequest{in, dir.File("kept.ref"), DisplayOrder::AuthorYear, true},
+                          SortOptions{}, progress);
+    ASSERT_TRUE(kept.outcome.ok()) << kept.outcome.message();
+    const SortReport read = SortReferenceFile(
+        FileSystem::Default(),
+        SortRequest{in, dir.File("read.ref"), DisplayOrder::AuthorYear, true}, streamed, progress);
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
+    EXPECT_EQ(kept.written, count + 5);
+    EXPECT_EQ(ReadBytes(dir.File("kept.ref")), ReadBytes(dir.File("read.ref")));
+    EXPECT_EQ(Ids(ReadBytes(dir.File("kept.ref"))).size(), static_cast<std::size_t>(count + 5));
 }
 
 TEST(FileSorter, SortingASortedFileAgainChangesNothing) {

@@ -19,14 +19,16 @@ namespace {
 using test::JournalBlock;
 using test::TempDir;
 
-// 0 sound, 1 a year of two digits, 2 an author name without its final ".", 3 cannot be parsed,
-// 4 sound.
+// 0 sound, 1 a year of two digits, 2 an author name without its final ".", 3 cannot be parsed
+// (no year line), 4 sound, 5 a chapter without its publisher line (cannot be parsed either).
 std::string Fixture() {
     return JournalBlock("Good", "Smith, J.", "A title.", "2001 (10) pp 5-9", "Nature") +
            JournalBlock("Year", "Smith, J.", "A title.", "01 (10) pp 5-9", "Nature") +
            JournalBlock("Names", "Smith, J", "A title.", "2001 (10) pp 5-9", "Nature") +
            " Broken\r\n Nobody, N.\r\n Only a title\r\n\r\n" +
-           JournalBlock("Good2", "Adams, K.", "Another title.", "1999 (3) pp 1-2", "Science");
+           JournalBlock("Good2", "Adams, K.", "Another title.", "1999 (3) pp 1-2", "Science") +
+           " Chapter\r\n Smith, J.\r\n A title.\r\n 1990 pp 5-9\r\n E: Book.\r\n Jones, K.\r\n"
+           " (Berlin)\r\n\r\n";
 }
 
 std::vector<int> Members(const RefSet& set) {
@@ -39,7 +41,10 @@ std::vector<int> Members(const RefSet& set) {
     return members;
 }
 
-TEST(StructureCheck, EachScopeFindsItsFaultsAndUnparsedReferencesAlways) {
+// References that could not be parsed are judged by the fields that could be read, like any
+// other: the one without a year line breaks the year and source rules, the chapter without its
+// publisher only the source rules.
+TEST(StructureCheck, EachScopeFindsItsFaults) {
     TempDir dir;
     const std::string path = dir.Write("refs.ref", Fixture());
     std::shared_ptr<const ReferenceReader> reader;
@@ -48,10 +53,10 @@ TEST(StructureCheck, EachScopeFindsItsFaultsAndUnparsedReferencesAlways) {
         CheckKind scope;
         std::vector<int> faulty;
     } cases[] = {
-        {CheckKind::All, {1, 2, 3}},
+        {CheckKind::All, {1, 2, 3, 5}},
         {CheckKind::YearVolumePages, {1, 3}},
-        {CheckKind::Names, {2, 3}},
-        {CheckKind::Source, {1, 3}}, // the source rules and the year rule
+        {CheckKind::Names, {2}},
+        {CheckKind::Source, {1, 3, 5}}, // the source rules and the year rule
         {CheckKind::JournalNames, {3}},
     };
     for (const auto& c : cases) {
@@ -71,7 +76,7 @@ TEST(StructureCheck, FaultyReferencesBecomeTheTagsOfTheCheckedText) {
     Progress progress;
     const CheckReport r = CheckFileStructure(file, CheckKind::All, {}, progress);
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
-    EXPECT_EQ(Members(file.TaggedSet()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Members(file.TaggedSet()), (std::vector<int>{1, 2, 3, 5}));
     EXPECT_EQ(r.untagged, 1) << "the tag of #5";
 
     // A result made from another version of the text is refused and the tags stay.
@@ -82,7 +87,7 @@ TEST(StructureCheck, FaultyReferencesBecomeTheTagsOfTheCheckedText) {
         OpenReferenceReader(FileSystem::Default(), otherPath, nullptr, false, otherReader).ok());
     const CheckReport foreign = CheckReferenceStructure(otherReader, CheckKind::All, {}, progress);
     EXPECT_FALSE(ReplaceTags(file, foreign.faulty, *otherReader).ok());
-    EXPECT_EQ(Members(file.TaggedSet()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Members(file.TaggedSet()), (std::vector<int>{1, 2, 3, 5}));
 }
 
 // A check that finds nothing has nothing to show: the user's tags stay, on the disk too.

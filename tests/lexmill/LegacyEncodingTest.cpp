@@ -51,6 +51,26 @@ TEST(LegacyEncodingTest, DoubleByteTextIsConvertedWithMarks) {
     }
 }
 
+// Downloads too short for the statistics of a code page: a few names in a double-byte code page
+// are never read as code page 1252; they are marked (questioned) when the code page stays
+// uncertain.
+TEST(LegacyEncodingTest, ShortDoubleByteTextIsMarkedNotReadAsWestern) {
+    const Legacy cases[] = {
+        {"author = {\xCD\xF5\xB7\xBC and \xC1\xF5\xD1\xF3}, journal = {\xBF\xC6\xD1\xA7}",
+         "two Chinese names and a journal, twelve bytes of GBK"},
+        {"author = {\xD5\xC5\xCE\xB0\xC3\xF7}, title = {Rice}", "one name of three characters"},
+        {"title = {\xB1\xE8\xC3\xB6\xBC\xF6 \xBF\xAC\xB1\xB8}", "two Korean words"},
+    };
+    for (const Legacy& c : cases) {
+        const std::optional<std::string> text = LegacyTextToAnsi(c.bytes);
+        ASSERT_TRUE(text.has_value()) << c.why;
+        EXPECT_NE(text->find("???"), std::string::npos) << c.why << ": " << *text;
+        for (char ch : *text) {
+            EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << c.why << ": " << *text;
+        }
+    }
+}
+
 // UTF-8 (with a stray single-byte character or two) and code page 1252 are read as they are.
 TEST(LegacyEncodingTest, UnicodeAndWesternTextIsLeftAlone) {
     const std::string cases[] = {
@@ -60,6 +80,10 @@ TEST(LegacyEncodingTest, UnicodeAndWesternTextIsLeftAlone) {
         "e und M\xFChle f\xFCr \xC4rzte}, journal={Z\xFCrich}, "
         "author={M\xFCller, J\xF6rg}",
         "title={Caf\xE9 \x96 na\xEFve}",
+        "author={\xD8stergaard, E.}",
+        "title={Gr\xFC\xDF"
+        "e \xAB\xE0 la carte\xBB \x93quoted\x94 \xB5g \xB1 5\xB0"
+        "C}",
     };
     for (const std::string& bytes : cases) {
         EXPECT_FALSE(LegacyTextToAnsi(bytes).has_value()) << bytes;

@@ -96,8 +96,16 @@ constexpr Row kRows[] = {
     {"muller", Expect::IndexFindsMore, false},
     {"M\xFCller", Expect::Same, false},
     {"cafe OR ostergaard", Expect::IndexFindsMore, false},
-    // phrases: the scan reads them as typed, the index as words that all occur
-    {"\"heart failure\"", Expect::IndexFindsMore},
+    // phrases: the references whose index words hold every word of a phrase are kept when their
+    // text holds the phrase as the scan reads it
+    {"TI(\"heart failure\")", Expect::Same},
+    {"gene therapy", Expect::Same},
+    {"TI(cancer review)", Expect::Same},
+    {"AU(smith, j)", Expect::Same},
+    {"ANY(breast cancer, gene therapy)", Expect::Same},
+    {"TI(heart failure) AND NOT(AU(jones))", Expect::Same},
+    // a term that ends in a blank is a whole word (hearts and heartbeat are others)
+    {"TI(\"heart \")", Expect::Same},
     // NEAR
     {"NEAR(heart, failure)", Expect::IndexRefuses},
     {"NEAR(gene, therapy, 2) OR cancer", Expect::IndexRefuses},

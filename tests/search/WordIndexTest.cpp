@@ -16,6 +16,7 @@
 #include "support/ForwardingFileSystem.h"
 #include "support/TempDir.h"
 #include "text/Catalogue.h"
+#include "text/FileNames.h"
 #include "text/Progress.h"
 
 #include <algorithm>
@@ -318,6 +319,64 @@ TEST_F(WordIndexTest, DamagedTruncatedAndForeignIndexesAreNeverUsed) {
         WriteBytes(dir_.File("refs.idx"), damaged);
         (void)Indexed(path, "AU(smith) OR card OR YVP(1990-2000) OR ANY(gene, breast)");
     }
+}
+
+// An index whose bytes from a place on cannot be read (a bad sector): as the system reads, a read
+// that begins before the place gives the bytes up to it, one that begins there fails.
+class UnreadableIndexFileSystem : public test::ForwardingFileSystem {
+public:
+    explicit UnreadableIndexFileSystem(std::uint64_t from) : from_(from) {}
+
+    std::unique_ptr<ReadableFile> OpenForRead(const std::string& path, Outcome& result) override {
+        std::unique_ptr<ReadableFile> file = disk_.OpenForRead(path, result);
+        if (file == nullptr || !path.ends_with(".idx")) {
+            return file;
+        }
+        return std::make_unique<Unreadable>(std::move(file), from_);
+    }
+
+private:
+    class Unreadable : public ReadableFile {
+    public:
+        Unreadable(std::unique_ptr<ReadableFile> file, std::uint64_t from)
+            : file_(std::move(file)), from_(from) {}
+        Outcome ReadAt(std::uint64_t offset, char* dst, std::size_t n, std::size_t& got) override {
+            got = 0;
+            if (offset >= from_) {
+                return Outcome::Error("Input/output error");
+            }
+            return file_->ReadAt(offset, dst, std::min<std::uint64_t>(n, from_ - offset), got);
+        }
+        FileInfo Info() override { return file_->Info(); }
+
+    private:
+        std::unique_ptr<ReadableFile> file_;
+        std::uint64_t from_;
+    };
+
+    std::uint64_t from_;
+};
+
+// A word list that cannot be read where the look-up goes is no list without the word: the search
+// fails with the index's message and leaves nothing tagged.
+TEST_F(WordIndexTest, AnUnreadableWordListFailsTheSearch) {
+    const std::string path = Write(test::GeneratedFile(2000));
+    ASSERT_TRUE(Build(path, kDefaultIndexMask).ok());
+    WordIndex index;
+    ASSERT_EQ(index.Open(FileSystem::Default(), dir_.File("refs.idx")), IndexOpening::Opened);
+    // The header and the start of the free text's list can be read, its middle cannot.
+    const std::uint64_t begin = index.Header().Section(kFreeTextField).wordStart;
+    const std::uint64_t end = index.Header().Section(kFreeTextField + 1).wordStart;
+    ASSERT_GT(end - begin, 8192u);
+    UnreadableIndexFileSystem fs(begin + (end - begin) / 2);
+    TReferenceFile file;
+    ASSERT_TRUE(file.Open(path).ok());
+    file.TaggedSet().Set(3);
+    SearchResult result;
+    const Outcome r = IndexedSearch(file, "smith", SearchMode::Tag, {}, nullptr, result, fs);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), Msg(msg::RefWin::IndexUnavailable, DisplayPath(path)));
+    EXPECT_EQ(file.TaggedCount(), 0);
 }
 
 TEST_F(WordIndexTest, AFailedBuildLeavesThePreviousIndex) {

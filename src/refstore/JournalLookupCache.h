@@ -1,7 +1,7 @@
 #pragma once
 // A journal-name look-up that remembers the answers of another one, for a job that asks for the
-// same journals again and again (an export asks once for every journal article). The database
-// answers each name once; threads may ask at the same time.
+// same journals again and again (an export asks once for every journal article, a sort for the
+// key of every one). The database answers each name once; threads may ask at the same time.
 
 #include "journals/JournalLookup.h"
 
@@ -19,15 +19,14 @@ public:
 
     bool Recognises(std::string_view name) const override { return database_.Recognises(name); }
     std::optional<JournalMatch> LookUp(std::string_view name, JournalForm form) const override;
-    std::optional<std::string> SortAbbreviation(std::string_view name) const override {
-        return database_.SortAbbreviation(name);
-    }
+    std::optional<std::string> SortAbbreviation(std::string_view name) const override;
 
 private:
     const JournalLookup& database_;
     mutable std::mutex mutex_;
     // By the form's number and the name; forgotten whole when it grows past a bound.
     mutable std::unordered_map<std::string, std::optional<JournalMatch>> answers_;
+    mutable std::unordered_map<std::string, std::optional<std::string>> abbreviations_;
 };
 
 } // namespace cvx
