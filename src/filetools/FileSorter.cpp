@@ -146,8 +146,8 @@ private:
 // backup becomes the older one.
 Outcome WriteSorted(FileSystem& fs, const ReferenceReader& reader, const SortTable& table,
                     const MadeBlocks& blocks, const std::vector<OutputEntry>& output,
-                    const std::string& olderBackupOf,
-                    Progress& progress, const ReferenceTarget::Sink& out, SortReport& report) {
+                    const std::string& olderBackupOf, Progress& progress,
+                    const ReferenceTarget::Sink& out, SortReport& report) {
     progress.SetStatus(Message(msg::ZerOrev::WritingReferences));
     progress.SetProgress(0);
     const unsigned threads = ShareCount(output.size(), kParallelFrom);
@@ -275,8 +275,8 @@ SortReport SortReferenceFile(FileSystem& fs, const SortRequest& request, const S
         return report;
     }
     report.outcome = target.Write([&](const ReferenceTarget::Sink& out) {
-        return WriteSorted(fs, *reader, table, blocks, output,
-                           report.inPlace ? target.Path() : "", progress, out, report);
+        return WriteSorted(fs, *reader, table, blocks, output, report.inPlace ? target.Path() : "",
+                           progress, out, report);
     });
     if (!report.outcome) {
         report.written = 0;
