@@ -4,6 +4,7 @@
 #include "storage/FileSystem.h"
 #include "text/StringPrimitives.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -58,8 +59,11 @@ bool SeedBlocks(const std::string& seedPath, std::vector<std::string>& blocks) {
     Outcome r;
     std::unique_ptr<ReadableFile> file = fs.OpenForRead(seedPath, r);
     MapBuildResult map;
+    // A seed block too long for a map entry would be cut: such a seed is no seed.
     if (!file || !ReadWholeFile(fs, seedPath, text) ||
-        !BuildMap(*file, text.size(), nullptr, map) || map.binary || map.tooLarge) {
+        !BuildMap(*file, text.size(), nullptr, map) || map.binary ||
+        std::any_of(map.entries.begin(), map.entries.end(),
+                    [](const MapEntry& e) { return e.length == kLongBlock; })) {
         return false;
     }
     for (const MapEntry& e : map.entries) {

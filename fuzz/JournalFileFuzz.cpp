@@ -30,6 +30,11 @@ public:
         result = cvx::Outcome::Error("read-only");
         return nullptr;
     }
+    std::unique_ptr<cvx::WritableFile> OpenStream(const std::string&,
+                                                  cvx::Outcome& result) override {
+        result = Refused();
+        return nullptr;
+    }
     cvx::Outcome Rename(const std::string&, const std::string&) override { return Refused(); }
     cvx::Outcome Remove(const std::string&) override { return Refused(); }
     cvx::Outcome HardLink(const std::string&, const std::string&) override { return Refused(); }

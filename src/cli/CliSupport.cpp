@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 
+#include "cli/TerminatingSignals.h"
 #include "refstore/ReferenceJobs.h"
 #include "refstore/SortOrders.h"
 #include "text/Cp1252.h"
@@ -184,6 +185,23 @@ void WarnUnparsed(MsgId message, const std::vector<int>& unparsed) {
     }
 }
 
+std::optional<DestinationMode> DestinationOption(const Args& args) {
+    if (args.Has("--append") && args.Has("--replace")) {
+        return std::nullopt;
+    }
+    return args.Has("--append")    ? DestinationMode::Append
+           : args.Has("--replace") ? DestinationMode::Replace
+                                   : DestinationMode::New;
+}
+
+int FailWriting(const Outcome& outcome, const std::string& destination) {
+    Fail(outcome);
+    if (outcome.message() == Msg(msg::Citavox::DestinationExists, DisplayPath(destination))) {
+        Fail(Message(msg::CliImport::UseAppendOrReplace));
+    }
+    return kFailure;
+}
+
 std::optional<DisplayOrder> OrderOption(const Args& args, DisplayOrder fallback) {
     const std::optional<std::string> named = args.Value("--order");
     if (!named) {
@@ -197,13 +215,16 @@ std::optional<DisplayOrder> OrderOption(const Args& args, DisplayOrder fallback)
 }
 
 TerminalProgress::TerminalProgress(Statuses statuses)
-    : terminal_(::isatty(STDERR_FILENO) != 0), showStatuses_(statuses == Statuses::Shown) {}
+    : terminal_(::isatty(STDERR_FILENO) != 0), showStatuses_(statuses == Statuses::Shown) {
+    SetAbortableJob(this);
+}
 
 TerminalProgress::Statuses TerminalProgress::For(const Args& args) {
     return args.Has("--json") ? Statuses::Hidden : Statuses::Shown;
 }
 
 TerminalProgress::~TerminalProgress() {
+    SetAbortableJob(nullptr);
     ClearBar();
 }
 

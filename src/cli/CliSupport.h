@@ -2,6 +2,7 @@
 // What every command of the command-line front end shares: its arguments, printing code page
 // 1252 text as UTF-8, reporting failures, and a progress display on the terminal.
 
+#include "refstore/DestinationMode.h"
 #include "refstore/OrderFile.h"
 #include "refstore/RefSet.h"
 #include "text/Catalogue.h"
@@ -77,13 +78,22 @@ std::string NumberList(const std::vector<int>& numbers);
 // nothing when there are none.
 void WarnUnparsed(MsgId message, const std::vector<int>& unparsed);
 
+// The mode of --append and --replace for a job that writes into a reference file (New without
+// either); nullopt when both are given.
+std::optional<DestinationMode> DestinationOption(const Args& args);
+
+// Prints the failure of a job that writes into the reference file `destination`; when it failed
+// because that file exists, says how to write into it all the same. Returns kFailure.
+int FailWriting(const Outcome& outcome, const std::string& destination);
+
 // The order of --order NAME|N (refstore/SortOrders.h), or `fallback` without one; nullopt after
 // printing why when the name is none of the orders.
 std::optional<DisplayOrder> OrderOption(const Args& args, DisplayOrder fallback);
 
 // A long operation on standard error while that is a terminal: each status text as a line of
 // its own (unless the command reports the outcome itself) and the progress as a bar, which the
-// next status line and the end clear. The operation may report from a worker thread.
+// next status line and the end clear. The operation may report from a worker thread. While it
+// lives, a terminating signal asks the operation to abort (cli/TerminatingSignals.h).
 class TerminalProgress final : public Progress {
 public:
     enum class Statuses { Shown, Hidden };

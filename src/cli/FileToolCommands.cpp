@@ -38,8 +38,9 @@ std::optional<CheckKind> ScopeOption(const Args& args, CheckKind fallback) {
 
 int RunSort(const Args& args) {
     const auto usage = [] { return Usage({msg::CliFileTools::UsageSort}); };
-    if (args.Positional().size() != 2 || !args.Complete() ||
-        args.Unknown({"--order", "--duplicates", "--json"})) {
+    const std::optional<DestinationMode> mode = DestinationOption(args);
+    if (args.Positional().size() != 2 || !args.Complete() || !mode ||
+        args.Unknown({"--order", "--duplicates", "--append", "--replace", "--json"})) {
         return usage();
     }
     const std::string duplicates = args.Value("--duplicates").value_or("drop");
@@ -52,12 +53,12 @@ int RunSort(const Args& args) {
         return kUsageError;
     }
     const SortRequest request{args.Positional()[0], args.Positional()[1], *order,
-                              duplicates == "mark"};
+                              duplicates == "mark", *mode};
     TerminalProgress progress(TerminalProgress::For(args));
     const SortReport report =
         SortReferenceFile(FileSystem::Default(), request, options.Sort(), progress);
     if (!report.outcome) {
-        return Fail(report.outcome);
+        return FailWriting(report.outcome, request.destination);
     }
     WarnUnparsed(msg::CliFileTools::Unparsed, report.unparsed);
     if (args.Has("--json")) {
@@ -85,9 +86,10 @@ int RunCompare(const Args& args) {
     const std::optional<std::string> write = args.Value("--write");
     // "--write common|unique OUT.ref": the selection is the option's value, OUT the third
     // positional.
-    if (!args.Complete() || args.Unknown({"--write", "--append", "--json"}) ||
+    const std::optional<DestinationMode> mode = DestinationOption(args);
+    if (!args.Complete() || !mode || args.Unknown({"--write", "--append", "--replace", "--json"}) ||
         p.size() != (write ? 3U : 2U) || (write && *write != "common" && *write != "unique") ||
-        (args.Has("--append") && !write)) {
+        (*mode != DestinationMode::New && !write)) {
         return usage();
     }
     const JobOptions options = JobOptions::Read(SettingsStore());
@@ -99,18 +101,21 @@ int RunCompare(const Args& args) {
     }
     WarnUnparsed(msg::CliFileTools::Unparsed, report.unparsed);
     if (write) {
-        const bool append = args.Has("--append");
+        const CompareSelection which =
+            *write == "common" ? CompareSelection::Common : CompareSelection::Unique;
         int written = 0;
-        if (Outcome r = WriteCompareResult(FileSystem::Default(), report,
-                                           *write == "common" ? CompareSelection::Common
-                                                              : CompareSelection::Unique,
-                                           p[2], append, progress, written);
+        if (Outcome r = WriteCompareResult(FileSystem::Default(), report, which, p[2], *mode,
+                                           progress, written);
             !r) {
-            return Fail(r);
+            return FailWriting(r, p[2]);
         }
         if (!args.Has("--json")) {
-            PrintLine(Msg(append ? msg::VoxComp::RefsAppended : msg::VoxComp::FileCreatedWithRefs,
-                          std::to_string(written), DisplayPath(p[2])));
+            PrintLine(SelectedCount(report, which) == 0
+                          ? Msg(msg::CliFileTools::NothingToWrite, DisplayPath(p[2]))
+                          : Msg(*mode == DestinationMode::Append
+                                    ? msg::VoxComp::RefsAppended
+                                    : msg::VoxComp::FileCreatedWithRefs,
+                                std::to_string(written), DisplayPath(p[2])));
         }
     }
     if (args.Has("--json")) {
@@ -156,6 +161,9 @@ int RunCheck(const Args& args) {
     if (n > 0) {
         PrintLine(Msg(msg::CliFileTools::FaultyNumbers, NumberList(faulty)));
     }
+    if (report.untagged > 0) {
+        PrintLine(Msg(msg::CliFileTools::TagsReplaced, std::to_string(report.untagged)));
+    }
     return kSuccess;
 }
 
@@ -175,9 +183,11 @@ int RunOrder(const Args& args) {
     if (!report.outcome) {
         return Fail(report.outcome);
     }
-    const bool tag = args.Has("--tag-duplicates");
+    // Tagging nothing leaves the tags the user had.
+    const bool tag = args.Has("--tag-duplicates") && report.duplicates.Count() > 0;
+    const int untagged = tag ? TagsLostTo(file, report.duplicates) : 0;
     if (tag) {
-        if (Outcome r = ReplaceTags(file, report.duplicates, *reader); !r) {
+        if (Outcome r = TagFoundReferences(file, report.duplicates, *reader); !r) {
             return Fail(r);
         }
     }
@@ -194,6 +204,9 @@ int RunOrder(const Args& args) {
                   : Msg(msg::CliFileTools::SuspectedDuplicates, NumberList(duplicates)));
     if (tag) {
         PrintLine(Message(msg::CliFileTools::DuplicatesTagged));
+    }
+    if (untagged > 0) {
+        PrintLine(Msg(msg::CliFileTools::TagsReplaced, std::to_string(untagged)));
     }
     return kSuccess;
 }

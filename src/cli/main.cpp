@@ -11,6 +11,7 @@
 #include "cli/RefCommands.h"
 #include "cli/SearchCommands.h"
 #include "cli/SettingsCommands.h"
+#include "cli/TerminatingSignals.h"
 #include "settings/InterfaceLanguage.h"
 #include "text/Cp1252.h"
 #include "text/ProgramVersion.h"
@@ -86,6 +87,7 @@ int PrintUsage(bool toError) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cvx::cli::CatchTerminatingSignals();
     cvx::ApplyInterfaceLanguage(cvx::SettingsStore());
     if (argc < 2) {
         return PrintUsage(true);
@@ -105,7 +107,10 @@ int main(int argc, char** argv) {
                 cvx::cli::PrintLine(cvx::Msg(c.usage));
                 return cvx::cli::kSuccess;
             }
-            return c.run(args);
+            const int status = c.run(args);
+            // A job that a signal stopped has cleaned up; the program ends as the signal says.
+            cvx::cli::EndByCaughtSignal();
+            return status;
         }
     }
     cvx::cli::Fail(cvx::Msg(cvx::msg::Cli::UnknownCommand, cvx::Utf8ToCp1252(verb)));

@@ -157,6 +157,9 @@ public:
         if (Outcome r = ReadReferences(); !r) {
             return r;
         }
+        if (Outcome r = CheckOutput(); !r) {
+            return r;
+        }
         return Write();
     }
 
@@ -252,7 +255,7 @@ private:
         if (Outcome r = word_->Load(std::move(bytes), shown); !r) {
             return r;
         }
-        document_ = word_->Text();
+        document_ = word_->TakeText();
         return Outcome::Ok();
     }
 
@@ -313,6 +316,16 @@ private:
         return Outcome::Ok();
     }
 
+    // The output never takes the place of a file the completion reads (by any name or link): the
+    // manuscript, a cited reference file, the format.
+    Outcome CheckOutput() const {
+        std::vector<std::string> read = {request_.manuscript, request_.format->FileName()};
+        for (const UsedReferenceFile& file : references_.Files()) {
+            read.push_back(file.name);
+        }
+        return CheckOutputIsNoInput(fs_, report_.outputName, read);
+    }
+
     // A pseudo-citation names its reference by position; when its label disagrees with the
     // reference found there, the file has probably changed (compressed, sorted) since.
     void CheckLabels() {
@@ -351,8 +364,10 @@ private:
         Status(msg::ReplaceManuscripts::ReplacingPseudoCitations);
         const OutputConverter converter(kind_, definition_, scan_.utf8Document);
         CitationGroupFormatter formatter(*request_.format, references_, collation_);
-        std::string out;
-        out.reserve(document_.size() + document_.size() / 8);
+        std::string out; // the new text of a document that is not a word processor's
+        if (!word_) {
+            out.reserve(document_.size() + document_.size() / 8);
+        }
         std::size_t cursor = 0;
         std::size_t citation = 0;
         for (std::size_t g = 0; g < scan_.groups.size(); ++g) {
@@ -396,9 +411,8 @@ private:
             PutLe32(size, static_cast<std::uint32_t>(out.size()));
             out.replace(20, 4, size);
         }
-        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out); !r) {
-            return Outcome::Error(
-                Msg(msg::Manusproduction::FatalWrite, DisplayPath(report_.outputName)));
+        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out, NameChosenBy::User); !r) {
+            return r;
         }
         Finish(out.size());
         return Outcome::Ok();
@@ -432,9 +446,8 @@ private:
             }
             out = std::move(doc);
         }
-        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out); !r) {
-            return Outcome::Error(
-                Msg(msg::Manusproduction::FatalWrite, DisplayPath(report_.outputName)));
+        if (Outcome r = WriteFileAtomically(fs_, report_.outputName, out, NameChosenBy::User); !r) {
+            return r;
         }
         Finish(out.size());
         return Outcome::Ok();

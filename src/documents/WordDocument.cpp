@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -25,14 +27,15 @@ const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:te
 const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QString kStyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
 
-enum class PieceKind { Text, Element, Break, NoteAnchor };
+enum class PieceKind : std::uint8_t { Text, Element, Break, NoteAnchor };
 
-// An element open around a piece of text: its start tag as the document wrote it and the
-// properties element that the document gave it (a paragraph's or a run's).
+// An element open around a piece of text: where its start tag as the document wrote it and the
+// properties element that the document gave it (a paragraph's or a run's) stand in the part. The
+// texts are the part's own, not copies: a document of many small runs holds one per run.
 struct Frame {
-    QString name; // qualified, for the end tag
-    QString startTag;
-    QString properties;
+    qsizetype tagAt = 0; // the start tag: [tagAt, tagEnd) of the part
+    qsizetype tagEnd = 0;
+    QString styleName;           // .odt: a paragraph's style
     qsizetype propertiesAt = -1; // .docx: where the properties element stands in the part
     qsizetype propertiesEnd = -1;
     bool paragraph = false;
@@ -48,14 +51,14 @@ struct Context {
     std::vector<Frame> chain;
 };
 
+// A document holds one or two of these for every run of text: they are kept small.
 struct Piece {
-    PieceKind kind = PieceKind::Text;
     qsizetype rawBegin = 0; // what a rewrite of the piece replaces
     qsizetype rawEnd = 0;
     qsizetype contentBegin = 0; // .docx text: after the start tag of w:t
-    QString text;
-    QString note; // NoteAnchor: the note's key
+    QString text;               // NoteAnchor: the note's key, which is no text of the document
     int context = -1;
+    PieceKind kind = PieceKind::Text;
 };
 
 // A cut out of a piece's text, with what goes in its place.
@@ -65,8 +68,75 @@ struct Cut {
     QString insert;
 };
 
-QString EndTag(const Frame& f) {
-    return QStringLiteral("</") + f.name + u'>';
+// True when an XML reader given these bytes decodes them as UTF-8, without a byte order mark it
+// would drop: as the part's text was made from them, so its offsets are the text's.
+bool ReadsAsUtf8(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFE\xFF") ||
+        bytes.starts_with("\xFF\xFE")) {
+        return false;
+    }
+    if (!bytes.starts_with("<?xml")) {
+        return true;
+    }
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) {
+        return true;
+    }
+    const std::size_t open = declaration.find_first_of("\"'", at);
+    const std::size_t close =
+        open == std::string_view::npos ? open : declaration.find(declaration[open], open + 1);
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    const QString name = QString::fromLatin1(declaration.substr(open + 1, close - open - 1));
+    return name.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// UTF-8 of a text, converted a slice at a time into the result: a whole conversion at once would
+// hold a buffer of three bytes for every character besides it.
+std::string Utf8Of(QStringView text) {
+    constexpr qsizetype kSlice = qsizetype{1} << 20;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = std::min(kSlice, text.size() - at);
+        if (at + n < text.size() && text[at + n - 1].isHighSurrogate()) {
+            --n; // a pair is never cut
+        }
+        const QByteArray slice = text.mid(at, n).toUtf8();
+        out.append(slice.constData(), static_cast<std::size_t>(slice.size()));
+        at += n;
+    }
+    return out;
+}
+
+QStringView StartTag(const QString& xml, const Frame& f) {
+    return QStringView(xml).mid(f.tagAt, f.tagEnd - f.tagAt);
+}
+
+// The element's qualified name, from its start tag.
+QStringView NameOf(QStringView startTag) {
+    qsizetype end = 1;
+    while (end < startTag.size() && !startTag[end].isSpace() && startTag[end] != u'/' &&
+           startTag[end] != u'>') {
+        ++end;
+    }
+    return startTag.mid(1, end - 1);
+}
+
+QString EndTag(const QString& xml, const Frame& f) {
+    QString tag = QStringLiteral("</");
+    tag += NameOf(StartTag(xml, f));
+    tag += u'>';
+    return tag;
+}
+
+// .docx: the element's properties element, or nothing.
+QString PropertiesOf(const QString& xml, const Frame& f) {
+    return f.propertiesAt < 0 ? QString()
+                              : xml.mid(f.propertiesAt, f.propertiesEnd - f.propertiesAt);
 }
 
 // A paragraph's properties element without the children of the given names.
@@ -90,10 +160,10 @@ QString PropertiesWithout(const QString& properties, std::initializer_list<QStri
 
 // A start tag written a second time, for the part of an element after an insertion: without the
 // attributes that must be unique in the document.
-QString ReopenedTag(const QString& startTag) {
+QString ReopenedTag(QStringView startTag) {
     static const QRegularExpression unique(
         QStringLiteral(R"(\s+(?:w14:paraId|w14:textId|xml:id|text:id)\s*=\s*"[^"]*")"));
-    QString tag = startTag;
+    QString tag = startTag.toString();
     tag.remove(unique);
     if (tag.endsWith(QStringLiteral("/>"))) {
         tag.chop(2);
@@ -108,8 +178,9 @@ struct WordDocument::Part {
     std::string name;
     QString xml;
     QString prefix; // of the main namespace's elements, for what is written
-    std::vector<Piece> pieces;
-    std::vector<Context> contexts;
+    // Grown without the copies and the spare room of a vector that doubles.
+    std::deque<Piece> pieces;
+    std::deque<Context> contexts;
     std::map<QString, std::pair<int, int>> notes;         // key -> its pieces [first, last)
     std::map<QString, OdtParagraphStyle> paragraphStyles; // .odt: the automatic ones, by name
     // .odt: where automatic styles go (0 insert before office:body, 1 insert before the end tag,
@@ -127,9 +198,16 @@ class PartReader {
 public:
     PartReader(WordFormat format, WordDocument::Part& part) : format_(format), part_(part) {}
 
-    // An empty result: read; otherwise the reason for the message.
-    QString Run(bool& entities) {
-        QXmlStreamReader r(part_.xml);
+    // An empty result: read; otherwise the reason for the message. `utf8`, when not null, is the
+    // part's text as the UTF-8 it was read as, which the XML reader takes without a copy of its
+    // own (given the text, it would make one, three bytes for every character).
+    QString Run(const QByteArray* utf8, bool& entities) {
+        QXmlStreamReader r;
+        if (utf8 != nullptr) {
+            r.addData(*utf8);
+        } else {
+            r.addData(part_.xml);
+        }
         while (!r.atEnd()) {
             const auto token = r.readNext();
             const qsizetype begin = last_;
@@ -163,10 +241,10 @@ private:
 
     void Start(QXmlStreamReader& r, qsizetype begin) {
         Frame f;
-        f.name = r.qualifiedName().toString();
-        f.startTag = part_.xml.mid(begin, last_ - begin);
+        f.tagAt = begin;
+        f.tagEnd = last_;
         f.skip = Skipping();
-        const bool selfClosing = f.startTag.endsWith(QStringLiteral("/>"));
+        const bool selfClosing = StartTag(part_.xml, f).endsWith(u"/>");
         if (format_ == WordFormat::Docx) {
             StartDocx(r, f, begin, selfClosing);
         } else {
@@ -208,7 +286,7 @@ private:
         } else if (name == u"footnoteReference" || name == u"endnoteReference") {
             Piece p;
             p.kind = PieceKind::NoteAnchor;
-            p.note = name.left(1).toString() +
+            p.text = name.left(1).toString() +
                      r.attributes().value(kWordNs, QStringLiteral("id")).toString();
             part_.pieces.push_back(std::move(p));
         } else if ((name == u"footnote" || name == u"endnote") &&
@@ -258,7 +336,7 @@ private:
             f.skip = true;
         } else if (name == u"p" || name == u"h") {
             f.paragraph = true;
-            f.properties = r.attributes().value(kTextNs, QStringLiteral("style-name")).toString();
+            f.styleName = r.attributes().value(kTextNs, QStringLiteral("style-name")).toString();
         } else if (InParagraph()) {
             if (name == u"s") {
                 const int count =
@@ -287,13 +365,14 @@ private:
         }
         if (f.text && !part_.pieces.empty()) {
             part_.pieces.back().rawEnd = begin;
+            part_.pieces.back().text.squeeze(); // its characters came in pieces
         }
-        const QString local = f.name.mid(f.name.indexOf(u':') + 1);
+        const QStringView name = NameOf(StartTag(part_.xml, f));
+        const QStringView local = name.mid(name.indexOf(u':') + 1);
         if (format_ == WordFormat::Docx && !stack_.empty() && !f.skip) {
             // The properties of a paragraph or run, kept for the pieces that follow in it.
             if ((local == u"pPr" && stack_.back().paragraph) ||
                 (local == u"rPr" && stack_.back().run)) {
-                stack_.back().properties = part_.xml.mid(start, last_ - start);
                 stack_.back().propertiesAt = start;
                 stack_.back().propertiesEnd = last_;
             }
@@ -464,7 +543,10 @@ Outcome WordDocument::LoadPart(const std::string& name, bool required) {
     part->name = name;
     part->xml = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     bool entities = false;
-    const QString error = PartReader(format_, *part).Run(entities);
+    const QByteArray utf8 =
+        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const QString error =
+        PartReader(format_, *part).Run(ReadsAsUtf8(bytes) ? &utf8 : nullptr, entities);
     if (entities) {
         return Outcome::Error(Msg(msg::Documents::EntitiesRefused, name, shown_));
     }
@@ -506,7 +588,7 @@ void WordDocument::Gather() {
     const Part& main = *parts_.front();
     for (int i = 0; i < static_cast<int>(main.pieces.size()); ++i) {
         if (main.pieces[static_cast<std::size_t>(i)].kind == PieceKind::NoteAnchor) {
-            addNote(main.pieces[static_cast<std::size_t>(i)].note);
+            addNote(main.pieces[static_cast<std::size_t>(i)].text);
         } else {
             add(0, i);
         }
@@ -531,27 +613,30 @@ public:
         writer_.SetAutomaticParagraphStyles(automaticStyles);
     }
 
-    // The insertion at the start of a replacement that begins in a piece under `context`.
-    QString Insertion(const Context& context, const WordReplacement& r) {
+    // The insertion at the start of a replacement that begins in a piece under `context`, in a
+    // part whose text is `xml`.
+    QString Insertion(const QString& xml, const Context& context, const WordReplacement& r) {
         const std::vector<Frame>& chain = context.chain;
         QString out;
         if (format_ == WordFormat::Docx) {
-            const QString runProps = chain.back().properties;
-            out += writer_.TextEnd() + EndTag(chain.back());
+            const QString runProps = PropertiesOf(xml, chain.back());
+            out += writer_.TextEnd() + EndTag(xml, chain.back());
             out += writer_.Runs(r.citation, runProps);
             if (!r.list) {
-                return out + ReopenedTag(chain.back().startTag) + runProps + writer_.TextStart();
+                return out + ReopenedTag(StartTag(xml, chain.back())) + runProps +
+                       writer_.TextStart();
             }
             for (std::size_t i = chain.size() - 1; i-- > 0;) {
-                out += EndTag(chain[i]);
+                out += EndTag(xml, chain[i]);
             }
-            out += writer_.ListParagraphs(r.entries, chain.front().properties);
+            const QString paragraphProps = PropertiesOf(xml, chain.front());
+            out += writer_.ListParagraphs(r.entries, paragraphProps);
             // The rest of the marker's paragraph continues it, not a new item of a numbered
             // list; it keeps the section properties, which the part before the list gives up.
-            out += ReopenedTag(chain.front().startTag) +
-                   PropertiesWithout(chain.front().properties, {u"numPr"});
+            out += ReopenedTag(StartTag(xml, chain.front())) +
+                   PropertiesWithout(paragraphProps, {u"numPr"});
             for (std::size_t i = 1; i < chain.size(); ++i) {
-                out += ReopenedTag(chain[i].startTag) + chain[i].properties;
+                out += ReopenedTag(StartTag(xml, chain[i])) + PropertiesOf(xml, chain[i]);
             }
             return out + writer_.TextStart();
         }
@@ -560,11 +645,11 @@ public:
             return out;
         }
         for (std::size_t i = chain.size(); i-- > 0;) {
-            out += EndTag(chain[i]);
+            out += EndTag(xml, chain[i]);
         }
-        out += writer_.ListParagraphs(r.entries, chain.front().properties);
+        out += writer_.ListParagraphs(r.entries, chain.front().styleName);
         for (const Frame& f : chain) {
-            out += ReopenedTag(f.startTag);
+            out += ReopenedTag(StartTag(xml, f));
         }
         return out;
     }
@@ -618,12 +703,12 @@ Outcome WordDocument::Write(const std::vector<WordReplacement>& replacements,
             cut.to = k == last ? qIndex(s, r.end) : piece.text.size();
             if (k == first && piece.kind == PieceKind::Text) {
                 const Context& context = part.contexts[static_cast<std::size_t>(piece.context)];
-                cut.insert = inserter.Insertion(context, r);
+                cut.insert = inserter.Insertion(part.xml, context, r);
                 const Frame& paragraph = context.chain.front();
                 if (r.list && format_ == WordFormat::Docx && paragraph.propertiesAt >= 0) {
                     edits[static_cast<std::size_t>(s.part)][paragraph.propertiesAt] = {
                         paragraph.propertiesEnd,
-                        PropertiesWithout(paragraph.properties, {u"sectPr"})};
+                        PropertiesWithout(PropertiesOf(part.xml, paragraph), {u"sectPr"})};
                 }
             }
             cuts[static_cast<std::size_t>(s.part)][s.piece].push_back(std::move(cut));
@@ -693,8 +778,7 @@ Outcome WordDocument::Write(const std::vector<WordReplacement>& replacements,
         if (cuts[p].empty() && xml == part.xml) {
             continue;
         }
-        const QByteArray utf8 = xml.toUtf8();
-        replaced[part.name] = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        replaced[part.name] = Utf8Of(xml);
     }
     return package_.Write(replaced, out);
 }

@@ -47,6 +47,8 @@ public:
 
     // What a reader of the document sees, a line per paragraph (UTF-8).
     const std::string& Text() const { return text_; }
+    // The same, handed over so that it is held once: Text() is empty afterwards.
+    std::string TakeText() { return std::move(text_); }
 
     // The document's container with the replacements made (in order, not overlapping).
     Outcome Write(const std::vector<WordReplacement>& replacements, std::string& out) const;

@@ -2,6 +2,7 @@
 
 #include "text/Catalogue.h"
 
+#include <algorithm>
 #include <zip.h>
 
 namespace cvx {
@@ -99,6 +100,7 @@ Outcome ZipPackage::Read(const std::string& part, std::string& out, std::size_t 
             Msg(msg::Documents::DamagedPackage, shown_, zip_strerror(archive_->zip)));
     }
     // The sizes in the directory are the writer's word; the bound holds for what actually comes.
+    limit = std::min(limit, std::max(kMinExpandedParts, kExpandedPerStoredByte * bytes_.size()));
     char buffer[1 << 16];
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);

@@ -15,7 +15,12 @@
 
 namespace cvx {
 
-// The most that the parts read from one document may expand to, together.
+// The most that the parts read from one document may expand to, together: a multiple of the
+// document's size on the disk (the XML of word processors' documents does not shrink more than a
+// few ten times in their containers), so the memory of a completion follows the document's real
+// size, but never less than kMinExpandedParts nor more than kMaxExpandedParts.
+inline constexpr std::size_t kExpandedPerStoredByte = 64;
+inline constexpr std::size_t kMinExpandedParts = std::size_t{16} << 20;
 inline constexpr std::size_t kMaxExpandedParts = std::size_t{256} << 20;
 
 class ZipPackage {
@@ -32,7 +37,7 @@ public:
     bool Has(const std::string& part) const;
 
     // The expanded bytes of a part; fails on an encrypted or damaged part and when the parts read
-    // so far would expand beyond `limit`.
+    // so far would expand beyond the bound of the document's size (or beyond `limit`).
     Outcome Read(const std::string& part, std::string& out, std::size_t limit = kMaxExpandedParts);
 
     // A new container with the parts of this one in their order, the parts named in `replaced`

@@ -43,7 +43,8 @@ void SaveKeys(FileSystem& fs, const ReferenceReader& filter, const std::string& 
         return;
     }
     const std::string image = KeyFileImage(keys);
-    if (!WriteFileAtomically(fs, CompanionPath(fs, text, kKeyExt), image, false)) {
+    if (!WriteFileAtomically(fs, CompanionPath(fs, text, kKeyExt), image, NameChosenBy::Program,
+                             false)) {
         return;
     }
     StampFile stamps = StampFile::Load(fs, text);

@@ -204,25 +204,26 @@ CompareReport CompareFiles(FileSystem& fs, const std::string& filterFile,
                            const std::string& newFile, const CompareOptions& options,
                            Progress& progress) {
     CompareReport report;
-    std::shared_ptr<const ReferenceReader> filter;
-    if (report.outcome = OpenReferenceText(fs, filterFile, &progress, filter); !report.outcome) {
+    if (report.outcome = OpenReferenceText(fs, filterFile, &progress, report.filterFile);
+        !report.outcome) {
         return report;
     }
+    const ReferenceReader& filter = *report.filterFile;
     if (report.outcome = OpenReferenceText(fs, newFile, &progress, report.newFile);
         !report.outcome) {
         return report;
     }
     std::vector<ComparisonKey> keys;
-    report.outcome = LoadOrBuildKeys(fs, *filter, progress, keys, report.keyFileReused);
+    report.outcome = LoadOrBuildKeys(fs, filter, progress, keys, report.keyFileReused);
     if (report.outcome &&
-        MatchNewFile(*filter, keys, options, progress, report) == Match::StaleKeys) {
+        MatchNewFile(filter, keys, options, progress, report) == Match::StaleKeys) {
         // The filter file no longer has the keys it was read with: it was changed in place. Its
         // keys are built from what it holds now and the comparison starts again; when they are
         // stale once more, the file is changing under the job and no result can be trusted.
         report.keyFileReused = false;
-        if (report.outcome = BuildKeys(fs, *filter, progress, keys);
+        if (report.outcome = BuildKeys(fs, filter, progress, keys);
             report.outcome &&
-            MatchNewFile(*filter, keys, options, progress, report) == Match::StaleKeys) {
+            MatchNewFile(filter, keys, options, progress, report) == Match::StaleKeys) {
             report.outcome =
                 Outcome::Error(Msg(msg::Citavox::FileChangedDuringJob, DisplayPath(filterFile)));
         }
@@ -230,25 +231,39 @@ CompareReport CompareFiles(FileSystem& fs, const std::string& filterFile,
     return report;
 }
 
+int SelectedCount(const CompareReport& report, CompareSelection which) {
+    return which == CompareSelection::Common ? report.commonCount : report.uniqueCount;
+}
+
 Outcome WriteCompareResult(FileSystem& fs, const CompareReport& report, CompareSelection which,
-                           const std::string& destination, bool append, Progress& progress,
+                           const std::string& destination, DestinationMode mode, Progress& progress,
                            int& written) {
     written = 0;
-    if (!report.newFile || !report.outcome) {
+    if (!report.newFile || !report.filterFile || !report.outcome) {
         return Outcome::Error(Message(msg::VoxComp::ComparisonAborted));
     }
     const ReferenceReader& fresh = *report.newFile;
     if (fs.SameFile(destination, fresh.FileName())) {
         return Outcome::Error(Message(msg::VoxComp::CannotWriteNewFileAgain));
     }
+    // The filter file is the user's library: a second run would lose what the first replaced.
+    if (fs.SameFile(destination, report.filterFile->FileName())) {
+        return Outcome::Error(
+            Msg(msg::Citavox::FilterFileNotDestination, DisplayPath(destination)));
+    }
+    const int total = SelectedCount(report, which);
+    // No file is made or changed for nothing: an empty reference file cannot even be opened.
+    if (total == 0) {
+        return Outcome::Ok();
+    }
+    const bool append = mode == DestinationMode::Append;
     progress.SetStatus(Message(which == CompareSelection::Common
                                    ? (append ? msg::VoxComp::AppendingCommonReferences
                                              : msg::VoxComp::WritingCommonReferences)
                                    : (append ? msg::VoxComp::AppendingUniqueReferences
                                              : msg::VoxComp::WritingUniqueReferences)));
-    const int total = which == CompareSelection::Common ? report.commonCount : report.uniqueCount;
     ReferenceTarget target(fs);
-    Outcome r = target.Begin(destination, append, &progress);
+    Outcome r = target.Begin(destination, mode, &progress);
     if (r) {
         r = target.Write([&](const ReferenceTarget::Sink& out) {
             ReadBuffer buffer;

@@ -5,6 +5,7 @@
 // filter file's keys, sorted, are kept beside it in its key file ("yvp") and built again only when
 // its text changes. The thread is TVoxComp.
 
+#include "refstore/DestinationMode.h"
 #include "refstore/RefSet.h"
 #include "text/JobThread.h"
 #include "text/Outcome.h"
@@ -38,6 +39,8 @@ struct CompareReport {
     std::vector<int> unparsed;
     // The version of the new file that was compared; the results are written from it.
     std::shared_ptr<const ReferenceReader> newFile;
+    // The filter file, which the results are never written to.
+    std::shared_ptr<const ReferenceReader> filterFile;
 };
 
 // Compares `newFile` with `filterFile`. Status texts and progress for building or loading the
@@ -48,12 +51,16 @@ CompareReport CompareFiles(FileSystem& fs, const std::string& filterFile,
 
 enum class CompareSelection { Common, Unique };
 
+// The references a selection of a comparison holds.
+int SelectedCount(const CompareReport& report, CompareSelection which);
+
 // Writes the common or the unique references of a comparison, in the new file's order and as they
-// are stored, to the reference file `destination`: a new file (an existing one is replaced, its
-// old text kept as "bak"), or with `append` after the text it holds. The destination is written
-// completely or not at all; it may not be the new file. `written` counts the references.
+// are stored, to the reference file `destination` as `mode` says: a new file, an existing one
+// replaced (its old text kept as "bak") or appended to. The destination is written completely or
+// not at all; it may be neither the new file nor the filter file (by any name). A selection
+// without references writes nothing. `written` counts the references.
 Outcome WriteCompareResult(FileSystem& fs, const CompareReport& report, CompareSelection which,
-                           const std::string& destination, bool append, Progress& progress,
+                           const std::string& destination, DestinationMode mode, Progress& progress,
                            int& written);
 
 // The comparison thread; one runs at a time.

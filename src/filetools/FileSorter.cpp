@@ -1,6 +1,7 @@
 #include "filetools/FileSorter.h"
 
 #include "filetools/ReferenceBlocks.h"
+#include "refstore/Companions.h"
 #include "refstore/ReferenceJobs.h"
 #include "refstore/ReferenceReader.h"
 #include "refstore/ReferenceTarget.h"
@@ -19,9 +20,6 @@
 namespace cvx {
 
 namespace {
-
-// The extension the backup before the last one takes when a file is sorted in place.
-constexpr std::string_view kOlderBackupExt = "~ba";
 
 RunGate gSortGate;
 
@@ -144,9 +142,12 @@ private:
 
 // Writes the output sequence. The blocks of a batch are gathered into one text a share, each on
 // its thread, and the texts go to the file in order while the next batch is gathered.
+// `olderBackupOf`, sorting in place, is the file the sort rewrites (resolved from links), whose
+// backup becomes the older one.
 Outcome WriteSorted(FileSystem& fs, const ReferenceReader& reader, const SortTable& table,
-                    const MadeBlocks& blocks, const std::vector<OutputEntry>& output, bool inPlace,
-                    Progress& progress, const ReferenceTarget::Sink& out, SortReport& report) {
+                    const MadeBlocks& blocks, const std::vector<OutputEntry>& output,
+                    const std::string& olderBackupOf, Progress& progress,
+                    const ReferenceTarget::Sink& out, SortReport& report) {
     progress.SetStatus(Message(msg::ZerOrev::WritingReferences));
     progress.SetProgress(0);
     const unsigned threads = ShareCount(output.size(), kParallelFrom);
@@ -212,8 +213,8 @@ Outcome WriteSorted(FileSystem& fs, const ReferenceReader& reader, const SortTab
         return Outcome::Error(
             Msg(msg::Citavox::FileChangedDuringJob, DisplayPath(reader.FileName())));
     }
-    if (inPlace) {
-        KeepOlderBackup(fs, reader.FileName());
+    if (!olderBackupOf.empty()) {
+        KeepOlderBackup(fs, olderBackupOf);
     }
     progress.SetProgress(Progress::kMaximum);
     return Outcome::Ok();
@@ -226,11 +227,19 @@ SortReport SortReferenceFile(FileSystem& fs, const SortRequest& request, const S
     SortReport report;
     // The destination is held from before the source is read: sorting in place, no other writer
     // can change the text between the reading and the rewrite.
-    ReferenceTarget target(fs);
-    if (report.outcome = target.Begin(request.destination, false, &progress); !report.outcome) {
+    report.inPlace = fs.SameFile(request.source, request.destination);
+    if (report.inPlace && request.mode == DestinationMode::Append) {
+        report.outcome =
+            Outcome::Error(Msg(msg::Citavox::AppendToItself, DisplayPath(request.source)));
         return report;
     }
-    report.inPlace = fs.SameFile(request.source, request.destination);
+    ReferenceTarget target(fs);
+    if (report.outcome =
+            target.Begin(request.destination,
+                         report.inPlace ? DestinationMode::Replace : request.mode, &progress);
+        !report.outcome) {
+        return report;
+    }
     std::shared_ptr<const ReferenceReader> reader;
     if (report.outcome = OpenReferenceText(fs, request.source, &progress, reader,
                                            report.inPlace ? target.Held() : nullptr);
@@ -266,8 +275,8 @@ SortReport SortReferenceFile(FileSystem& fs, const SortRequest& request, const S
         return report;
     }
     report.outcome = target.Write([&](const ReferenceTarget::Sink& out) {
-        return WriteSorted(fs, *reader, table, blocks, output, report.inPlace, progress, out,
-                           report);
+        return WriteSorted(fs, *reader, table, blocks, output, report.inPlace ? target.Path() : "",
+                           progress, out, report);
     });
     if (!report.outcome) {
         report.written = 0;

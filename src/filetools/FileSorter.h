@@ -3,6 +3,7 @@
 // suspected duplicates dropped or kept and marked. The thread is TVoxSort; the command line calls
 // SortReferenceFile directly.
 
+#include "refstore/DestinationMode.h"
 #include "refstore/OrderFile.h"
 #include "refstore/SortOrders.h"
 #include "text/Collation.h"
@@ -24,6 +25,9 @@ struct SortRequest {
     std::string destination; // may be the source itself: the file is sorted in place
     DisplayOrder order = DisplayOrder::AuthorYear;
     bool keepDuplicates = false; // keep suspected duplicates, marked, instead of dropping them
+    // What becomes of another reference file of the destination's name; a file sorted in place is
+    // replaced by its sorted text, and cannot be appended to itself.
+    DestinationMode mode = DestinationMode::New;
 };
 
 // What a sort takes from the settings (JobOptions::Sort).
@@ -50,10 +54,10 @@ struct SortReport {
 };
 
 // Sorts `request.source` into `request.destination`. The destination is written beside its name
-// and takes it only when complete (an old file of that name is kept as "bak"); sorting in place
-// also keeps the "bak" before that as "~ba". The map, tag and order files of the destination are
-// removed. Progress: status texts and the bar for reading, sorting and writing; an abort leaves
-// every file as it was.
+// and takes it only when complete (an old file that the mode lets it replace is kept as "bak"), or
+// is appended to; sorting in place also keeps the "bak" before that as "~ba". The map, tag and
+// order files of the destination are removed. Progress: status texts and the bar for reading,
+// sorting and writing; an abort leaves every file as it was.
 SortReport SortReferenceFile(FileSystem& fs, const SortRequest& request, const SortOptions& options,
                              Progress& progress);
 

@@ -34,8 +34,10 @@ CheckReport CheckReferenceStructure(const std::shared_ptr<const ReferenceReader>
                 return report;
             }
             // A reference that could not be parsed is judged by the fields that could be read:
-            // a chapter without its publisher line breaks the source rules, not the others.
-            if (ReferenceFormatFaulty(ParseReference(bytes, false).data, scope, journals)) {
+            // a chapter without its publisher breaks the source rules, not the others. One longer
+            // than the map can give breaks every rule: no writer of ours makes one.
+            if (reader->TooLong(i) ||
+                ReferenceFormatFaulty(ParseReference(bytes, false).data, scope, journals)) {
                 report.faulty.Set(i);
                 progress.SetDetail(
                     Msg(msg::CheckFormat::RefsWithProblems, std::to_string(report.faulty.Count())));
@@ -53,7 +55,9 @@ CheckReport CheckFileStructure(TReferenceFile& file, CheckKind scope, const Form
     const std::shared_ptr<const ReferenceReader> reader = file.Reader();
     CheckReport report = CheckReferenceStructure(reader, scope, journals, progress);
     if (report.outcome) {
-        report.outcome = ReplaceTags(file, report.faulty, *reader);
+        const int lost = TagsLostTo(file, report.faulty);
+        report.outcome = TagFoundReferences(file, report.faulty, *reader);
+        report.untagged = report.outcome ? lost : 0;
     }
     return report;
 }

@@ -148,7 +148,7 @@ void ConversionState::IncNotJournals() {
 
 void ConversionState::ResetCollectData() {
     CollectedReference& r = ref;
-    r.skipThisRef = r.etAlAuthors = r.notJournal = r.questioned = false;
+    r.skipThisRef = r.etAlAuthors = r.notJournal = r.questioned = r.tooLong = false;
     inRef = false;
     r.idString.clear();
     r.publCity.clear();

@@ -65,6 +65,7 @@ struct CollectedReference {
     bool etAlAuthors = false;
     bool notJournal = false;
     bool questioned = false;
+    bool tooLong = false; // written, it was longer than a reference file can hold for one
 };
 
 struct RunCounters {

@@ -5,6 +5,7 @@
 // that reached the disk whole, and the caller learns how many references were lost with the
 // buffer. The file's earlier content is never touched.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     bool Failed() const { return failed_; }
 
     void Write(std::string_view bytes);
+    // What is written of the reference under way (which is all in the buffer until it ends):
+    // the buffer's size, and the buffer cut back to a size it had (the reference dropped).
+    std::size_t Pending() const { return buffer_.size(); }
+    void DropFrom(std::size_t pending) { buffer_.resize(std::min(pending, buffer_.size())); }
     // Ends one reference: it is complete in the buffer, and the buffer goes to the disk once it
     // holds kBufferSize bytes. The result is the number of references lost by a failed write.
     int EndReference();

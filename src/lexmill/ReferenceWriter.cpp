@@ -8,6 +8,7 @@
 #include "text/ByteWords.h"
 #include "text/CaseMapping.h"
 #include "text/MessageFill.h"
+#include "text/ReferenceLimits.h"
 #include "text/StringPrimitives.h"
 
 #include <algorithm>
@@ -167,6 +168,9 @@ DriverText ConversionState::DumpReason() const {
     if (ref.skipThisRef) {
         return DriverText::DumpSkipped;
     }
+    if (ref.tooLong) {
+        return DriverText::DumpTooLong;
+    }
     if (noTitle && noSource) {
         return DriverText::DumpNoTitleNoSource;
     }
@@ -224,6 +228,7 @@ void ConversionState::DumpReference() {
 
 void ConversionState::WriteReference() {
     questionMarkWritten_ = false;
+    const std::size_t start = output_.Pending();
     ++counters_.refsWritten;
     ++counters_.curRef;
     // A field's first line begins with the field-start blank; its further lines continue it and
@@ -373,15 +378,27 @@ void ConversionState::WriteReference() {
         writeContinued(address);
     }
 
-    if (questionMarkWritten_) {
-        ++counters_.refsMarked;
-    }
+    const bool marked = questionMarkWritten_;
     // A reference counted as questioned carries the mark the user searches for.
     if (ref.questioned && !questionMarkWritten_) {
         WriteLine(" " + Text(DriverText::QuestionedNote));
     }
     output_.Write("\r\n");
     inRef = false;
+    // A reference longer than a reference file can hold for one would cost the file its map:
+    // it goes to the dump file whole instead.
+    if (output_.Pending() - start > kMaxReferenceLength) {
+        output_.DropFrom(start);
+        --counters_.refsWritten;
+        --counters_.curRef;
+        counters_.refsEtAl -= ref.etAlAuthors ? 1 : 0;
+        ref.tooLong = true;
+        DumpReference();
+        return;
+    }
+    if (marked) {
+        ++counters_.refsMarked;
+    }
     if (ref.questioned) {
         ++counters_.refsQuestioned;
     }

@@ -254,8 +254,9 @@ ExportReport ExportReferences(FileSystem& fs, const ExportRequest& request,
     progress.SetStatus(Message(msg::Export::ExportingReferences));
     progress.SetProgress(0);
     ExportRun run(request, options, report);
-    report.outcome = WriteOutputFile(fs, request.output,
-                                     [&](WritableFile& out) { return run.Write(out, progress); });
+    report.outcome = WriteOutputFile(
+        fs, request.output, [&](WritableFile& out) { return run.Write(out, progress); },
+        NameChosenBy::User);
     if (!report.outcome) {
         const Outcome failed = report.outcome;
         report = {};

@@ -116,7 +116,8 @@ ListReport MakeReferenceList(FileSystem& fs, const ListRequest& request, const T
                              const ListOptions& options, Progress& progress) {
     ListReport report;
     std::vector<int> indices;
-    if (report.outcome = CheckOutputFile(fs, request.output, *request.references);
+    if (report.outcome =
+            CheckOutputFile(fs, request.output, *request.references, {format.FileName()});
         !report.outcome) {
         return report;
     }
@@ -146,9 +147,12 @@ ListReport MakeReferenceList(FileSystem& fs, const ListRequest& request, const T
         WithoutDuplicates(table, sorted, request.order, request.keepDuplicates, report.duplicates);
     progress.SetStatus(Message(msg::ZerOrev::WritingReferences));
     progress.SetProgress(0);
-    report.outcome = WriteOutputFile(fs, request.output, [&](WritableFile& out) {
-        return WriteEntries(request, format, options, table, positions, progress, out, report);
-    });
+    report.outcome = WriteOutputFile(
+        fs, request.output,
+        [&](WritableFile& out) {
+            return WriteEntries(request, format, options, table, positions, progress, out, report);
+        },
+        NameChosenBy::User);
     if (!report.outcome) {
         report.entries = 0;
     }

@@ -42,8 +42,8 @@ Outcome CheckReferenceFileName(const std::string& path) {
         return Outcome::Ok();
     }
     const std::string ext = LowerText(name.substr(dot + 1));
-    for (std::string_view companion :
-         {kMapExt, kTagExt, kOrderExt, kIndexExt, kKeyExt, kStampExt, kBackupExt, kTemporaryExt}) {
+    for (std::string_view companion : {kMapExt, kTagExt, kOrderExt, kIndexExt, kKeyExt, kStampExt,
+                                       kBackupExt, kOlderBackupExt, kTemporaryExt}) {
         if (ext == companion) {
             // The suggested copy: "a.bak" becomes "a-bak.ref".
             return Outcome::Error(Msg(msg::Citavox::CompanionNotReference, DisplayPath(path),

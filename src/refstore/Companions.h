@@ -18,6 +18,8 @@ inline constexpr std::string_view kOrderExt = "srt";
 inline constexpr std::string_view kIndexExt = "idx";
 inline constexpr std::string_view kKeyExt = "yvp";
 inline constexpr std::string_view kStampExt = "stp";
+// The backup before the last one, which a sort in place keeps.
+inline constexpr std::string_view kOlderBackupExt = "~ba";
 
 // Refuses to take `path` as a reference file when its extension (in any case) is that of a
 // companion, a backup or a temporary text: writing it as a reference file would destroy it, and

@@ -75,7 +75,7 @@ void SaveMap(FileSystem& fs, const std::string& path, const TextStamp& stamp,
         return;
     }
     const std::string image = MapToImage(entries);
-    if (!WriteFileAtomically(fs, ChangeExt(path, kMapExt), image, false)) {
+    if (!WriteFileAtomically(fs, ChangeExt(path, kMapExt), image, NameChosenBy::Program, false)) {
         return;
     }
     StampFile stamps = StampFile::Load(fs, path);
@@ -100,11 +100,6 @@ Outcome BuildMapOf(const std::string& shown, ReadableFile& text, const TextStamp
                                   : result.lineEnds == LineEnds::CrOnly ? msg::Citavox::CrOnly
                                                                         : msg::Citavox::Mixed;
         return Outcome::Error(Msg(msg::Citavox::WrongLineEnds, DisplayPath(shown), Message(kind)));
-    }
-    if (result.tooLarge) {
-        return Outcome::Error(Msg(msg::Citavox::ReferenceTooLong,
-                                  std::to_string(result.tooLargeIndex + 1), DisplayPath(shown),
-                                  std::to_string(result.tooLargeLength)));
     }
     entries = std::move(result.entries);
     ShowStatus(progress, Msg(msg::RefWin::MappingCompleted));

@@ -4,6 +4,7 @@
 // run, and an end that either keeps what was written, forced to the disk, or leaves the file as it
 // was before.
 
+#include "refstore/DestinationMode.h"
 #include "storage/AppendSession.h"
 #include "storage/FileSystem.h"
 #include "storage/WriteLock.h"
@@ -14,12 +15,6 @@
 namespace cvx {
 
 class Progress;
-
-enum class DestinationMode {
-    New,     // the reference file must not exist yet
-    Append,  // add to the end of the reference file (made when it does not exist)
-    Replace, // replace the reference file; its old text is kept as "bak"
-};
 
 class ReferenceDestination {
 public:

@@ -11,9 +11,8 @@
 #include "text/Catalogue.h"
 #include "text/FileNames.h"
 #include "text/Progress.h"
+#include "text/ReferenceLimits.h"
 #include "text/StringPrimitives.h"
-
-#include <limits>
 
 namespace cvx {
 
@@ -103,7 +102,7 @@ Outcome TReferenceFile::AppendText(std::string_view text) {
 
 Outcome TReferenceFile::ReplaceCurrent(std::string_view text) {
     const int current = view_.Current();
-    if (text.size() > std::numeric_limits<std::uint16_t>::max()) {
+    if (text.size() > kMaxReferenceLength) {
         return Outcome::Error(Msg(msg::Citavox::ReferenceTooLong, std::to_string(current + 1),
                                   DisplayPath(name_), std::to_string(text.size())));
     }
@@ -111,8 +110,9 @@ Outcome TReferenceFile::ReplaceCurrent(std::string_view text) {
     if (Outcome r = BeginWrite({current}, lock); !r) {
         return r;
     }
-    const MapEntry e = reader_->Entry(current);
-    if (Outcome r = ReplaceFileRegion(fs_, path_, e.offset, text, e.length, &lock); !r) {
+    if (Outcome r = ReplaceFileRegion(fs_, path_, reader_->Entry(current).offset, text,
+                                      reader_->Length(current), &lock);
+        !r) {
         return WriteFailed(r);
     }
     return EndWrite(lock, true);

@@ -320,8 +320,7 @@ Outcome TReferenceFile::ReadRawRange(std::size_t limit, std::string& text) {
     rawFirst_ = first;
     rawLast_ = last;
     rawOffset_ = reader_->Entry(first).offset;
-    rawLength_ =
-        std::uint64_t{reader_->Entry(last).offset} + reader_->Entry(last).length - rawOffset_;
+    rawLength_ = reader_->Entry(last).offset + reader_->Length(last) - rawOffset_;
     return Outcome::Ok();
 }
 

@@ -162,6 +162,22 @@ Outcome ReplaceTags(TReferenceFile& file, const RefSet& set, const ReferenceRead
     return file.SaveTags();
 }
 
+Outcome TagFoundReferences(TReferenceFile& file, const RefSet& found,
+                           const ReferenceReader& madeFrom) {
+    return found.Count() == 0 ? Outcome::Ok() : ReplaceTags(file, found, madeFrom);
+}
+
+int TagsLostTo(const TReferenceFile& file, const RefSet& found) {
+    if (found.Count() == 0) {
+        return 0;
+    }
+    int lost = 0;
+    for (int i = 0; i < file.RefCount(); ++i) {
+        lost += file.IsTagged(i) && !found.Test(i) ? 1 : 0;
+    }
+    return lost;
+}
+
 Outcome DeleteReferences(TReferenceFile& file, const std::vector<int>& numbers) {
     std::vector<int> indices;
     for (int n : numbers) {

@@ -81,6 +81,15 @@ Outcome TagReferences(TReferenceFile& file, std::string_view sequence, bool abso
 // file no longer holds the text that the job read.
 Outcome ReplaceTags(TReferenceFile& file, const RefSet& set, const ReferenceReader& madeFrom);
 
+// Makes the references a job found the file's tags as ReplaceTags does; a job that found nothing
+// leaves the tags as they were (it has nothing to show).
+Outcome TagFoundReferences(TReferenceFile& file, const RefSet& found,
+                           const ReferenceReader& madeFrom);
+
+// How many of the file's tagged references making `found` its tags would untag: what a front end
+// asks about before it replaces them.
+int TagsLostTo(const TReferenceFile& file, const RefSet& found);
+
 // Deletes references, all in one hold and one rewrite of the file; every number is checked before
 // anything is written. Their tags go with them (and the tags are saved when one was tagged).
 Outcome DeleteReferences(TReferenceFile& file, const std::vector<int>& numbers);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <vector>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -23,7 +22,6 @@ namespace {
 // is scanned, large enough that the reads cost little.
 constexpr std::size_t kChunk = std::size_t{128} * 1024;
 constexpr std::size_t kGroup = 64; // bytes classified at once, one bit each
-constexpr std::uint32_t kMaxLength = std::numeric_limits<std::uint16_t>::max();
 
 enum class Seek { FirstStart, End, NextStart };
 
@@ -199,7 +197,7 @@ bool ClassifyChunk(const unsigned char* bytes, std::size_t size, Classes* out,
 }
 #endif
 
-enum class ChunkEnd { More, Stop, Binary };
+enum class ChunkEnd { More, Binary };
 
 // The scan over the text, group after group: the blocks' starts and ends are found from the
 // class bits of a group and the two bytes after it, so most bytes are never looked at one by one.
@@ -224,22 +222,27 @@ public:
             return ChunkEnd::Binary;
         }
         State s = state_;
-        bool more = !havePending_ || Judge(s, pending_, classes[0], pendingBase_);
-        for (std::size_t g = 0; more && g + 1 < groups; ++g) {
-            more = Judge(s, classes[g], classes[g + 1], base + g * kGroup);
+        if (havePending_) {
+            Judge(s, pending_, classes[0], pendingBase_);
+        }
+        for (std::size_t g = 0; g + 1 < groups; ++g) {
+            Judge(s, classes[g], classes[g + 1], base + g * kGroup);
         }
         state_ = s;
         pending_ = classes[groups - 1];
         pendingBase_ = base + (groups - 1) * kGroup;
         havePending_ = true;
-        return more ? ChunkEnd::More : ChunkEnd::Stop;
+        return ChunkEnd::More;
     }
 
     // Judges the last group and ends the scan.
     void Finish() {
         State& s = state_;
-        if (havePending_ && Judge(s, pending_, Classes{}, pendingBase_) && s.seek == Seek::End) {
-            (void)AddEntry(s, size_ - s.entryOffset);
+        if (havePending_) {
+            Judge(s, pending_, Classes{}, pendingBase_);
+        }
+        if (havePending_ && s.seek == Seek::End) {
+            AddEntry(s, size_ - s.entryOffset);
         }
         const std::uint64_t crlf = lineEnds_.lf - lineEnds_.bare;
         if (lineEnds_.bare > crlf) {
@@ -256,19 +259,15 @@ private:
         std::uint64_t entryOffset = 0;
     };
 
-    bool AddEntry(State& s, std::uint64_t length) {
-        if (length > kMaxLength) {
-            result_.tooLarge = true;
-            result_.tooLargeIndex = result_.entries.size();
-            result_.tooLargeLength = length;
-            return false;
-        }
+    void AddEntry(State& s, std::uint64_t length) {
+        // A block too long for an entry keeps its place in the map: the file's other references
+        // stay readable, and this one is read to its end in the text.
         result_.entries.push_back(
-            {static_cast<std::uint32_t>(s.entryOffset), static_cast<std::uint16_t>(length)});
+            {static_cast<std::uint32_t>(s.entryOffset),
+             static_cast<std::uint16_t>(std::min<std::uint64_t>(length, kLongBlock))});
         if (progress_ && result_.entries.size() % 36 == 0) {
             progress_->SetProgress(Permille(s.entryOffset, size_));
         }
-        return true;
     }
 
     // The bits of the group at `base` from the cursor on.
@@ -282,10 +281,10 @@ private:
     // Finds the patterns that begin in group `a` (at `base`), `b` being the group after it:
     // an end is a line feed followed by a line feed, or by a blank and a line feed; a start after
     // a block is a line feed followed by a blank and a printable byte.
-    [[gnu::always_inline]] bool Judge(State& s, const Classes& a, const Classes& b,
+    [[gnu::always_inline]] void Judge(State& s, const Classes& a, const Classes& b,
                                       std::uint64_t base) {
         if (a.lf == 0 && s.seek != Seek::FirstStart) {
-            return true; // no line feed: no pattern
+            return; // no line feed: no pattern
         }
         const std::uint64_t lf1 = (a.lf >> 1) | (b.lf << 63);
         const std::uint64_t lf2 = (a.lf >> 2) | (b.lf << 62);
@@ -299,28 +298,26 @@ private:
             if (s.seek == Seek::FirstStart) {
                 const std::uint64_t first = a.blank & printable1 & FromCursor(s, base);
                 if (first == 0) {
-                    return true;
+                    return;
                 }
                 s.entryOffset = s.cursor = base + static_cast<unsigned>(std::countr_zero(first));
                 s.seek = Seek::End;
             } else if (s.seek == Seek::End) {
                 const std::uint64_t hit = ends & FromCursor(s, base);
                 if (hit == 0) {
-                    return true;
+                    return;
                 }
                 const unsigned p = static_cast<unsigned>(std::countr_zero(hit));
                 const bool twoLineFeeds = ((lf1 >> p) & 1) != 0;
                 // The entry runs to the second line feed; the next start may begin on it.
                 const std::uint64_t secondLineFeed = base + p + (twoLineFeeds ? 1 : 2);
-                if (!AddEntry(s, secondLineFeed + 1 - s.entryOffset)) {
-                    return false;
-                }
+                AddEntry(s, secondLineFeed + 1 - s.entryOffset);
                 s.cursor = secondLineFeed;
                 s.seek = Seek::NextStart;
             } else {
                 const std::uint64_t hit = starts & FromCursor(s, base);
                 if (hit == 0) {
-                    return true;
+                    return;
                 }
                 s.entryOffset = s.cursor = base + static_cast<unsigned>(std::countr_zero(hit)) + 1;
                 s.seek = Seek::End;
@@ -387,9 +384,6 @@ Outcome BuildMap(ReadableFile& text, std::uint64_t size, Progress* progress, Map
         const ChunkEnd end = scan(scanner, bytes, base);
         if (end == ChunkEnd::Binary) {
             result.binary = true;
-            return Outcome::Ok();
-        }
-        if (end == ChunkEnd::Stop) {
             return Outcome::Ok();
         }
     }

@@ -16,10 +16,14 @@ class ReadableFile;
 
 struct MapEntry {
     std::uint32_t offset = 0;
-    std::uint16_t length = 0; // including the empty line that ends the block
+    // Including the empty line that ends the block; kLongBlock for a block of that length or
+    // longer, whose end is found in the text (ReferenceReader::Length).
+    std::uint16_t length = 0;
 
     bool operator==(const MapEntry&) const = default;
 };
+
+inline constexpr std::uint16_t kLongBlock = 0xFFFF;
 
 // Blocks shorter than this are deleted references (the marker is 12 bytes).
 inline constexpr std::uint16_t kMinPresentLength = 14;
@@ -33,10 +37,6 @@ struct MapBuildResult {
     std::vector<MapEntry> entries;
     LineEnds lineEnds = LineEnds::CrLf;
     bool binary = false; // the text holds a NUL byte (the scan stopped there)
-    // Set when a block does not fit an entry: its 0-based index and its length.
-    bool tooLarge = false;
-    std::size_t tooLargeIndex = 0;
-    std::uint64_t tooLargeLength = 0;
 };
 
 // Scans the reference text for its blocks. A block starts with a blank and a printable byte (at

@@ -40,15 +40,62 @@ bool EndsBlock(std::string_view block) {
             IsBlankByte(static_cast<unsigned char>(block[n - 2])) && block[n - 1] == '\n');
 }
 
+// The length of the block that starts at `offset` and lies within `span` bytes: up to its first
+// empty line, as the map finds it; the whole span when none is there (the text changed behind the
+// map, which the read then finds).
+std::uint64_t BlockLengthIn(ReadableFile& text, std::uint64_t offset, std::uint64_t span) {
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
+    std::string bytes;
+    for (std::uint64_t at = 0; at < span;) {
+        // Each piece after the first repeats the two bytes before it, so an end across pieces is
+        // seen.
+        const std::uint64_t from = at < 2 ? 0 : at - 2;
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, span - from)));
+        std::size_t got = 0;
+        if (!text.ReadAt(offset + from, bytes.data(), bytes.size(), got) || got == 0) {
+            return span;
+        }
+        bytes.resize(got);
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+            if (bytes[i] != '\n') {
+                continue;
+            }
+            if (bytes[i + 1] == '\n') {
+                return from + i + 2;
+            }
+            if (i + 2 < bytes.size() && IsBlankByte(static_cast<unsigned char>(bytes[i + 1])) &&
+                bytes[i + 2] == '\n') {
+                return from + i + 3;
+            }
+        }
+        at = from + got;
+    }
+    return span;
+}
+
 } // namespace
 
 ReferenceReader::ReferenceReader(std::string fileName, std::shared_ptr<ReadableFile> text,
                                  TextStamp stamp, std::vector<MapEntry> map)
     : name_(std::move(fileName)), text_(std::move(text)), stamp_(stamp), map_(std::move(map)),
       serial_(NextSerial()) {
-    for (const MapEntry& e : map_) {
-        deleted_ += e.length < kMinPresentLength ? 1 : 0;
+    for (std::size_t i = 0; i < map_.size(); ++i) {
+        deleted_ += map_[i].length < kMinPresentLength ? 1 : 0;
+        if (map_[i].length == kLongBlock && text_) {
+            const int index = static_cast<int>(i);
+            longBlocks_.emplace_back(index, BlockLengthIn(*text_, map_[i].offset, Span(index)));
+        }
     }
+}
+
+std::uint64_t ReferenceReader::Length(int index) const {
+    const MapEntry& e = map_.at(static_cast<std::size_t>(index));
+    if (e.length != kLongBlock) {
+        return e.length;
+    }
+    const auto found = std::lower_bound(longBlocks_.begin(), longBlocks_.end(),
+                                        std::make_pair(index, std::uint64_t{0}));
+    return found != longBlocks_.end() && found->first == index ? found->second : e.length;
 }
 
 bool ReferenceReader::IsDeleted(int index) const {
@@ -77,7 +124,7 @@ Outcome ReferenceReader::ReadSpan(int index, std::string& bytes, ReadBuffer* buf
     }
     const MapEntry e = map_[static_cast<std::size_t>(index)];
     const std::uint64_t from = e.offset > 0 ? e.offset - 1 : 0;
-    const std::uint64_t end = std::uint64_t{e.offset} + e.length;
+    const std::uint64_t end = e.offset + Length(index);
     std::string_view span;
     std::string local;
     // The window is filled again only for reads in file order: a read that jumps (a pass in a
@@ -158,7 +205,7 @@ Outcome ReferenceReader::Parse(int index, bool check, const FormalCheck& journal
     }
     ParsedReference parsed = ParseReference(ref.bytes, check, journals);
     ref.data = std::move(parsed.data);
-    ref.ruined = parsed.ruined;
+    ref.ruined = parsed.ruined || TooLong(index);
     ref.suspect = parsed.suspect;
     return Outcome::Ok();
 }
@@ -182,8 +229,7 @@ Outcome ReferenceReader::CopyBlock(int index, WritableFile& out, ReadBuffer* buf
     if (Outcome r = out.Append(bytes); !r) {
         return r;
     }
-    const MapEntry e = Entry(index);
-    return CopyTo(std::uint64_t{e.offset} + e.length, Span(index) - e.length, out);
+    return CopyTo(Entry(index).offset + Length(index), Span(index) - Length(index), out);
 }
 
 Outcome ReferenceReader::CopyTo(std::uint64_t offset, std::uint64_t length,

@@ -24,10 +24,12 @@
 #include "refstore/TextStamp.h"
 #include "storage/FileSystem.h"
 #include "text/Outcome.h"
+#include "text/ReferenceLimits.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cvx {
@@ -78,6 +80,12 @@ public:
     bool IsDeleted(int index) const; // an index outside the file counts as deleted
     MapEntry Entry(int index) const { return map_.at(static_cast<std::size_t>(index)); }
     const std::vector<MapEntry>& Map() const { return map_; }
+    // The block's length, including the empty line that ends it: its entry's, or for a block too
+    // long for an entry, the length found in the text.
+    std::uint64_t Length(int index) const;
+    // A block longer than a reference file may hold (kMaxReferenceLength), which other programs
+    // cannot read: it reads, parses as ruined and the structure check finds it.
+    bool TooLong(int index) const { return Length(index) > kMaxReferenceLength; }
     // The bytes from the block's start to the next block (the last one: to the end of the text).
     std::uint64_t Span(int index) const;
 
@@ -109,6 +117,8 @@ private:
     std::shared_ptr<ReadableFile> text_;
     TextStamp stamp_;
     std::vector<MapEntry> map_;
+    // The blocks too long for their entries (kLongBlock), by index, with their lengths.
+    std::vector<std::pair<int, std::uint64_t>> longBlocks_;
     int deleted_ = 0;
     std::uint64_t serial_;
 };

@@ -9,10 +9,10 @@
 
 namespace cvx {
 
-Outcome ReferenceTarget::Begin(const std::string& name, bool append, Progress* progress) {
+Outcome ReferenceTarget::Begin(const std::string& name, DestinationMode mode, Progress* progress) {
     name_ = name;
     path_ = fs_.ResolveLinks(name);
-    append_ = append;
+    mode_ = mode;
     for (const std::string& n : {name, path_}) {
         if (Outcome r = CheckReferenceFileName(n); !r) {
             return r;
@@ -24,37 +24,49 @@ Outcome ReferenceTarget::Begin(const std::string& name, bool append, Progress* p
             Msg(msg::Citavox::CannotWriteFile, DisplayPath(name)) + "\r" +
             Message(target.isDirectory ? msg::Citavox::IsFolder : msg::Citavox::NotRegularFile));
     }
+    if (target.exists && mode == DestinationMode::New) {
+        return Outcome::Error(Msg(msg::Citavox::DestinationExists, DisplayPath(name)));
+    }
     // A write-protected reference file is not replaced behind its protection.
     if (target.exists && !target.writable) {
         return Outcome::Error(Msg(msg::FileOpen::FileReadOnly, DisplayPath(name)));
     }
-    if (append) {
+    if (mode == DestinationMode::Append) {
         return session_.Open(path_, name, progress);
     }
-    return target.exists ? lock_.Acquire(fs_, path_, name, progress) : Outcome::Ok();
+    if (!target.exists) {
+        mode_ = DestinationMode::New; // nothing to replace: the name must still be free at the end
+        return Outcome::Ok();
+    }
+    return lock_.Acquire(fs_, path_, name, progress);
 }
 
 WriteLock* ReferenceTarget::Held() {
-    WriteLock& held = append_ ? session_.Lock() : lock_;
+    WriteLock& held = mode_ == DestinationMode::Append ? session_.Lock() : lock_;
     return held.Held() ? &held : nullptr;
 }
 
 Outcome ReferenceTarget::Write(const std::function<Outcome(const Sink& sink)>& produce) {
     Outcome r =
-        append_
+        mode_ == DestinationMode::Append
             ? Append(produce)
             : RewriteFile(
                   fs_, path_,
                   [&](WritableFile& out) {
                       return produce([&out](std::string_view bytes) { return out.Append(bytes); });
                   },
-                  Held());
+                  Held(), mode_ == DestinationMode::New ? Placement::New : Placement::Replace);
     if (r) {
         RemoveCompanions(fs_, path_);
     }
     // An append that did not get through goes back; the hold ends either way.
     session_.Abandon();
     lock_.Release();
+    if (!r && !r.aborted()) {
+        return Outcome::Error(
+            FailureMessage(r, Msg(msg::Citavox::CannotWriteFile, DisplayPath(name_)),
+                           Msg(msg::Citavox::CannotWriteFile, DisplayPath(name_))));
+    }
     return r;
 }
 

@@ -120,9 +120,9 @@ Outcome TReferenceFile::RewriteReprintNumbers(bool apply, ReprintScope scope,
             return r;
         }
         // Whatever stood between this block and the next stays as it was.
-        const MapEntry e = reader_->Entry(i);
-        const std::uint64_t gap = reader_->Span(i) - e.length;
-        if (Outcome r = reader_->CopyTo(std::uint64_t{e.offset} + e.length, gap, out); !r) {
+        const std::uint64_t length = reader_->Length(i);
+        const std::uint64_t gap = reader_->Span(i) - length;
+        if (Outcome r = reader_->CopyTo(reader_->Entry(i).offset + length, gap, out); !r) {
             return r;
         }
         if (progress_ && i % 12 == 0) {

@@ -103,7 +103,7 @@ Outcome StampFile::Save(FileSystem& fs, const std::string& referenceFile, bool d
     if (stamps_.empty()) {
         return fs.Remove(path);
     }
-    return WriteFileAtomically(fs, path, Image(stamps_), durable);
+    return WriteFileAtomically(fs, path, Image(stamps_), NameChosenBy::Program, durable);
 }
 
 } // namespace cvx

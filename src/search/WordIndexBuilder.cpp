@@ -4,6 +4,7 @@
 #include "refstore/ReferenceReader.h"
 #include "search/IndexRuns.h"
 #include "search/IndexState.h"
+#include "search/IndexTemporaries.h"
 #include "search/IndexWordTable.h"
 #include "search/IndexWords.h"
 #include "search/StreamSink.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <tuple>
 
 namespace cvx {
@@ -28,53 +28,12 @@ constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 constexpr int kWordsShownEvery = 4096; // references between two counts of the words processed
 constexpr int kReadingShare = 700;     // of the progress, for reading; the rest for merging
 
-// The temporary files of one build, named beside the reference file with a part of their own so
-// that two builds never share one; all are removed when the build ends, whatever its outcome.
-class Temporaries {
-public:
-    Temporaries(FileSystem& fs, std::string referenceFile)
-        : fs_(fs), referenceFile_(std::move(referenceFile)) {
-        std::random_device random;
-        tag_ = HexWord(random()) + HexWord(random());
-    }
-    Temporaries(const Temporaries&) = delete;
-    Temporaries& operator=(const Temporaries&) = delete;
-    ~Temporaries() {
-        for (const std::string& name : names_) {
-            (void)fs_.Remove(name);
-        }
-    }
-
-    // A new name for the extension text `ext` (".~~W" gives "refs..~~W" plus the build's part).
-    std::string Name(const std::string& ext) {
-        names_.push_back(ChangeExt(referenceFile_, ext) + "." + tag_);
-        return names_.back();
-    }
-    // A file renamed into place is no longer a temporary.
-    void Placed(const std::string& name) { std::erase(names_, name); }
-
-private:
-    static std::string HexWord(unsigned v) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string s(8, '0');
-        for (int i = 7; i >= 0; --i, v >>= 4) {
-            s[static_cast<std::size_t>(i)] = kDigits[v & 0xF];
-        }
-        return s;
-    }
-
-    FileSystem& fs_;
-    std::string referenceFile_;
-    std::string tag_;
-    std::vector<std::string> names_;
-};
-
-// Cuts a text streamed in pieces into the blocks its map locates.
+// Cuts a text streamed in pieces into the blocks its reader's map locates.
 class BlockStream {
 public:
-    BlockStream(const std::vector<MapEntry>& map,
+    BlockStream(const ReferenceReader& reader,
                 std::function<Outcome(int, std::string_view)> onBlock)
-        : map_(map), onBlock_(std::move(onBlock)) {}
+        : reader_(reader), map_(reader.Map()), onBlock_(std::move(onBlock)) {}
 
     Outcome Take(std::string_view data) {
         std::string_view view = data;
@@ -88,12 +47,13 @@ public:
         const std::uint64_t end = base + view.size();
         for (; next_ < map_.size(); ++next_) {
             const MapEntry& e = map_[next_];
-            if (std::uint64_t{e.offset} + e.length > end) {
+            const std::uint64_t length = reader_.Length(static_cast<int>(next_));
+            if (e.offset + length > end) {
                 break;
             }
-            if (Outcome r =
-                    onBlock_(static_cast<int>(next_),
-                             view.substr(static_cast<std::size_t>(e.offset - base), e.length));
+            if (Outcome r = onBlock_(static_cast<int>(next_),
+                                     view.substr(static_cast<std::size_t>(e.offset - base),
+                                                 static_cast<std::size_t>(length)));
                 !r) {
                 return r;
             }
@@ -109,6 +69,7 @@ public:
     bool Complete() const { return next_ == map_.size(); }
 
 private:
+    const ReferenceReader& reader_;
     const std::vector<MapEntry>& map_;
     std::function<Outcome(int, std::string_view)> onBlock_;
     std::string pending_;
@@ -158,7 +119,7 @@ public:
     SectionWriter(std::uint32_t mask, std::uint32_t references, IndexHeader& header)
         : mask_(mask), references_(references), header_(header) {}
 
-    Outcome Open(FileSystem& fs, Temporaries& temporaries) {
+    Outcome Open(FileSystem& fs, IndexTemporaries& temporaries) {
         wordsName_ = temporaries.Name(".~~W");
         dataName_ = temporaries.Name(".~~O");
         if (Outcome r = words_.Open(fs, wordsName_); !r) {
@@ -278,7 +239,7 @@ private:
     std::uint32_t mask_;
     Progress* progress_;
     IndexBuildOptions options_;
-    Temporaries temporaries_;
+    IndexTemporaries temporaries_;
     std::shared_ptr<const ReferenceReader> reader_;
     IndexWordTable table_;
     std::vector<std::string> runs_;
@@ -315,7 +276,7 @@ Outcome IndexBuild::Read() {
     const bool yearLine = (requested_ >> kYearLineField & 1u) != 0;
     const std::uint64_t size = reader_->TextSize();
     std::uint64_t streamed = 0;
-    BlockStream blocks(reader_->Map(), [&](int index, std::string_view block) -> Outcome {
+    BlockStream blocks(*reader_, [&](int index, std::string_view block) -> Outcome {
         if (Aborted()) {
             return Outcome::Aborted(Message(msg::CreateIDX::IndexingAborted));
         }
@@ -471,6 +432,9 @@ Outcome IndexBuild::Run(IndexBuildReport& report) {
     }
     if (Outcome r = OpenReferenceReader(fs_, name_, progress_, false, reader_); !r) {
         return r;
+    }
+    if (Outcome r = temporaries_.Begin(); !r) {
+        return NotWritten(r);
     }
     if (Outcome r = Read(); !r) {
         return r;

@@ -52,17 +52,47 @@ Outcome KeepBackup(FileSystem& fs, const std::string& path) {
     return r;
 }
 
+// Gives a finished temporary the name `path` only while no file has it: a hard link cannot take a
+// name that exists. Where the file system has no hard links, a rename takes it, which only a file
+// made in the same instant can lose to.
+Outcome PlaceNew(FileSystem& fs, const std::string& path, const std::string& temporary) {
+    if (fs.HardLink(temporary, path)) {
+        (void)fs.Remove(temporary);
+        return Outcome::Ok();
+    }
+    if (fs.Stat(path).exists) {
+        return Outcome::Error(Message(msg::Citavox::NameTaken));
+    }
+    return fs.Rename(temporary, path);
+}
+
+// A temporary could not be made beside `path`: what failed is making a file in its folder.
+Outcome NoTemporary(const std::string& path, const Outcome& cause) {
+    if (cause.message().empty()) {
+        return cause;
+    }
+    const std::string dir = DirOf(path);
+    return Outcome::Error(Msg(msg::Citavox::NoNewFileInFolder, DisplayPath(dir.empty() ? "." : dir),
+                              cause.message()));
+}
+
 } // namespace
 
-Outcome RewriteFile(FileSystem& fs, const std::string& path,
-                    const std::function<Outcome(WritableFile& out)>& produce, WriteLock* lock) {
+Outcome RewriteFile(FileSystem& fs, const std::string& named,
+                    const std::function<Outcome(WritableFile& out)>& produce, WriteLock* lock,
+                    Placement placement) {
+    const std::string path = fs.ResolveLinks(named);
     const FileInfo old = fs.Stat(path);
+    if (old.exists && !old.isRegular) {
+        return Outcome::Error(
+            Message(old.isDirectory ? msg::Citavox::IsFolder : msg::Citavox::NotRegularFile));
+    }
     std::string temporary;
     Outcome r;
     std::unique_ptr<WritableFile> out =
         fs.CreateTemporary(path, kTemporaryExt, old.exists ? old.permissions : 0, temporary, r);
     if (!out) {
-        return r;
+        return NoTemporary(path, r);
     }
     if (lock != nullptr) {
         RemoveLeftTemporaries(fs, path, temporary);
@@ -73,20 +103,24 @@ Outcome RewriteFile(FileSystem& fs, const std::string& path,
         (void)fs.Remove(temporary);
         return r;
     }
-    return CommitTemporary(fs, path, temporary, lock);
+    return CommitTemporary(fs, path, temporary, lock, placement);
 }
 
 Outcome CommitTemporary(FileSystem& fs, const std::string& path, const std::string& temporary,
-                        WriteLock* lock) {
+                        WriteLock* lock, Placement placement) {
     Outcome r;
     if (lock != nullptr) {
         r = lock->Extend(fs, temporary);
     }
-    if (r && fs.Stat(path).exists) {
-        r = KeepBackup(fs, path);
-    }
-    if (r) {
-        r = fs.Rename(temporary, path);
+    if (r && placement == Placement::New) {
+        r = PlaceNew(fs, path, temporary);
+    } else {
+        if (r && fs.Stat(path).exists) {
+            r = KeepBackup(fs, path);
+        }
+        if (r) {
+            r = fs.Rename(temporary, path);
+        }
     }
     if (!r) {
         (void)fs.Remove(temporary);
@@ -202,15 +236,44 @@ private:
 
 } // namespace
 
-Outcome WriteOutputFile(FileSystem& fs, const std::string& path,
-                        const std::function<Outcome(WritableFile& out)>& produce, bool durable) {
-    const FileInfo old = fs.Stat(path);
+Outcome WriteOutputFile(FileSystem& fs, const std::string& named,
+                        const std::function<Outcome(WritableFile& out)>& produce, NameChosenBy name,
+                        bool durable) {
+    const auto failed = [&named](const Outcome& cause) {
+        const std::string what = Msg(msg::Citavox::CannotWriteFile, DisplayPath(named));
+        return cause.aborted() ? cause : Outcome::Error(FailureMessage(cause, what, what));
+    };
+    const FileInfo given = fs.Stat(named);
+    const bool user = name == NameChosenBy::User;
+    if (user && given.isStream) {
+        // A pipe or a device has no name to give a new file: what the user means is to write
+        // into it.
+        Outcome r;
+        std::unique_ptr<WritableFile> out = fs.OpenStream(named, r);
+        if (!out) {
+            return failed(r);
+        }
+        r = produce(*out);
+        if (Outcome closed = out->Close(); r && !closed) {
+            r = closed;
+        }
+        return r ? r : failed(r);
+    }
+    // A link the program finds under a name of its own is replaced, not written through; what
+    // has the name itself is never renamed over unless it is a regular file.
+    const std::string resolved = fs.ResolveLinks(named);
+    const bool replacedLink = !user && resolved != named;
+    if (!replacedLink && given.exists && !given.isRegular) {
+        return failed(Outcome::Error(
+            Message(given.isDirectory ? msg::Citavox::IsFolder : msg::Citavox::NotRegularFile)));
+    }
+    const std::string path = user ? resolved : named;
     std::string temporary;
     Outcome r;
     std::unique_ptr<WritableFile> out =
-        fs.CreateTemporary(path, "tmp", old.exists ? old.permissions : 0, temporary, r);
+        fs.CreateTemporary(path, "tmp", given.exists ? given.permissions : 0, temporary, r);
     if (!out) {
-        return r;
+        return failed(NoTemporary(path, r));
     }
     CountingFile counted(*out);
     r = produce(counted);
@@ -228,14 +291,26 @@ Outcome WriteOutputFile(FileSystem& fs, const std::string& path,
     }
     if (!r) {
         (void)fs.Remove(temporary);
+        return failed(r);
     }
     return r;
 }
 
+Outcome CheckOutputIsNoInput(FileSystem& fs, const std::string& output,
+                             const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        if (!input.empty() && fs.SameFile(output, input)) {
+            return Outcome::Error(
+                Msg(msg::Citavox::OutputIsInput, DisplayPath(output), DisplayPath(input)));
+        }
+    }
+    return Outcome::Ok();
+}
+
 Outcome WriteFileAtomically(FileSystem& fs, const std::string& path, std::string_view content,
-                            bool durable) {
+                            NameChosenBy name, bool durable) {
     return WriteOutputFile(
-        fs, path, [content](WritableFile& out) { return out.Append(content); }, durable);
+        fs, path, [content](WritableFile& out) { return out.Append(content); }, name, durable);
 }
 
 } // namespace cvx

@@ -4,6 +4,7 @@
 #include "text/FileNames.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,6 +54,7 @@ FileInfo InfoOf(const struct stat& st) {
     info.exists = true;
     info.isDirectory = S_ISDIR(st.st_mode);
     info.isRegular = S_ISREG(st.st_mode);
+    info.isStream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.modifiedNs =
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -125,7 +127,11 @@ private:
 
 class PosixWritableFile final : public WritableFile {
 public:
-    explicit PosixWritableFile(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+    // `stream`: a pipe or a device, which has nothing to force to a disk and whose reader may go
+    // away.
+    explicit PosixWritableFile(int fd, bool stream = false) : fd_(fd), stream_(stream) {
+        buffer_.reserve(kBufferSize);
+    }
     ~PosixWritableFile() override {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -149,7 +155,7 @@ public:
         if (Outcome r = Flush(); !r) {
             return r;
         }
-        return ::fsync(fd_) == 0 ? Outcome::Ok() : SystemError(errno);
+        return stream_ || ::fsync(fd_) == 0 ? Outcome::Ok() : SystemError(errno);
     }
 
     Outcome Truncate(std::uint64_t size) override {
@@ -181,20 +187,41 @@ private:
     }
 
     Outcome WriteAll(std::string_view data) {
+        // A pipe whose reader has gone would end the whole program with SIGPIPE: the signal is
+        // held back while this thread writes, and taken back when the write failed for it.
+        sigset_t pipe;
+        sigset_t before;
+        if (stream_) {
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            (void)::pthread_sigmask(SIG_BLOCK, &pipe, &before);
+        }
+        Outcome r;
         while (!data.empty()) {
             const ssize_t w = ::write(fd_, data.data(), data.size());
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
             if (w < 0) {
-                if (errno == EINTR) {
-                    continue;
+                const int error = errno;
+                if (stream_ && error == EPIPE) {
+                    const timespec none{};
+                    (void)::sigtimedwait(&pipe, nullptr, &none);
                 }
-                return SystemError(errno);
+                r = error == EPIPE ? Outcome::Error(Message(msg::Citavox::NoReaderOfPipe))
+                                   : SystemError(error);
+                break;
             }
             data.remove_prefix(static_cast<std::size_t>(w));
         }
-        return Outcome::Ok();
+        if (stream_) {
+            (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        }
+        return r;
     }
 
     int fd_;
+    bool stream_;
     std::string buffer_;
 };
 
@@ -272,6 +299,26 @@ public:
         const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | (append ? O_APPEND : O_EXCL);
         const int fd = OpenRegular(path, flags, 0666, result);
         return fd < 0 ? nullptr : std::make_unique<PosixWritableFile>(fd);
+    }
+
+    std::unique_ptr<WritableFile> OpenStream(const std::string& path, Outcome& result) override {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            result = errno == ENXIO ? Outcome::Error(Message(msg::Citavox::NoReaderOfPipe))
+                                    : SystemError(errno);
+            return nullptr;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+            result = Outcome::Error(Message(msg::Citavox::NotRegularFile));
+            ::close(fd);
+            return nullptr;
+        }
+        // From here on a write waits for the reader to take what it wrote, as any writer of a
+        // pipe does.
+        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        result = Outcome::Ok();
+        return std::make_unique<PosixWritableFile>(fd, true);
     }
 
     std::unique_ptr<WritableFile> CreateTemporary(const std::string& path, std::string_view ext,

@@ -5,7 +5,8 @@
 //
 // Files are opened only when they are regular files: a folder, a pipe or a device given where a
 // file belongs is refused at once (never waited on), and a file is never written through a
-// symbolic link (links are resolved once, by ResolveLinks, before a file is changed).
+// symbolic link (links are resolved once, by ResolveLinks, before a file is changed). Only an
+// output that the user names as a pipe or a character device is written into (OpenStream).
 
 #include "text/Outcome.h"
 
@@ -21,6 +22,9 @@ struct FileInfo {
     bool exists = false;
     bool isDirectory = false;
     bool isRegular = false;
+    // A pipe or a character device (a terminal, /dev/null): an output written into, never
+    // replaced.
+    bool isStream = false;
     bool writable = false; // the process may write the file
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0; // modification time, nanoseconds since the epoch
@@ -87,6 +91,9 @@ public:
     // creates a new file, failing when the name exists. Never through a symbolic link.
     virtual std::unique_ptr<WritableFile> OpenForWrite(const std::string& path, bool append,
                                                        Outcome& result) = 0;
+    // Opens an existing pipe or character device (the name may be a link to one) for writing
+    // into it. Never waits: a pipe that no program reads from is refused.
+    virtual std::unique_ptr<WritableFile> OpenStream(const std::string& path, Outcome& result) = 0;
     // Creates a new file beside `path`, named "<path>.<random>.<ext>", exclusively: never an
     // existing file or a link planted under that name. `permissions` (0: those of a new file) are
     // given to it. `created` is its name.

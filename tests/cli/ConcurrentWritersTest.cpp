@@ -1,12 +1,13 @@
 // Many writers on one reference file at once, for a bounded time: command-line processes that
-// delete, tag and delete the tagged, append, compress, sort in place, append what a comparison
-// found, apply and remove reprint numbers, repair line ends, import with --append, tag what a
-// search finds and tag suspected duplicates, and threads of this process that go through the
-// engine (deleting, replacing, appending, compressing, appending to another file, reprint
+// delete, tag and delete the tagged, append, compress, sort in place, sort it into another file and
+// another file onto it, append what a comparison found and write what a comparison of it found
+// into another file, apply and remove reprint numbers, repair line ends, import with --append, tag
+// what a search finds and tag suspected duplicates, and threads of this process that go through
+// the engine (deleting, replacing, appending, compressing, appending to another file, reprint
 // numbers). Every process ends with status 0 or with a refusal that another writer's work
-// explains; afterwards the file is there, every reference in it (in its backup, and in the file
-// the threads appended to) is byte for byte one of the originals (up to a reprint number) or a
-// deleted marker, its map fits its text, its tag file has the stamp of exactly its bytes and no
+// explains; afterwards the file is there, every reference in it (in its backup, and in the files
+// the other writers made of it) is byte for byte one of the originals (up to a reprint number) or
+// a deleted marker, its map fits its text, its tag file has the stamp of exactly its bytes and no
 // temporary is left behind.
 
 #include "refstore/Companions.h"
@@ -68,7 +69,9 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& home,
     argp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::string outFile = errFile + ".out";
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
@@ -148,6 +151,9 @@ TEST(ConcurrentWriters, EveryReferenceSurvivesWholeOrNotAtAll) {
     const std::string path = dir.File("a.ref");
     const std::string pool = dir.File("pool.ref");
     const std::string other = dir.File("b.ref");
+    // What a comparison and a sort made of the file, written beside it.
+    const std::string common = dir.File("common.ref");
+    const std::string sorted = dir.File("sorted.ref");
     std::set<std::string> originals = {std::string(kDeletedMarker)};
     std::string text;
     for (int i = 1; i <= 60; ++i) {
@@ -166,6 +172,10 @@ TEST(ConcurrentWriters, EveryReferenceSurvivesWholeOrNotAtAll) {
         poolText += block;
     }
     WriteBytes(pool, poolText);
+    // A filter file for the comparison whose unique references are appended to the file.
+    const std::string filter = dir.File("filter.ref");
+    WriteBytes(filter,
+               JournalBlock("Filter", "Filtered, F.", "Filtered title.", "1970 (7) pp 7", "F"));
     // A download whose references an import appends; what it makes of them is learnt from an
     // import into a file of its own.
     const std::string ris = dir.Write("s.ris", "TY  - JOUR\r\nAU  - Imported, I.\r\nTI  - An "
@@ -212,7 +222,7 @@ TEST(ConcurrentWriters, EveryReferenceSurvivesWholeOrNotAtAll) {
                 const int first = static_cast<int>(random() % 20) + 1;
                 const std::string n = std::to_string(first);
                 const std::string m = std::to_string(random() % 20 + 1);
-                switch ((w + random()) % 13) {
+                switch ((w + random()) % 16) {
                 case 0:
                     run({"delete", path, n, m});
                     break;
@@ -230,7 +240,7 @@ TEST(ConcurrentWriters, EveryReferenceSurvivesWholeOrNotAtAll) {
                     run({"sort", path, path});
                     break;
                 case 5:
-                    run({"compare", pool, path, "--write", "unique", path, "--append"});
+                    run({"compare", pool, filter, "--write", "unique", path, "--append"});
                     break;
                 case 6:
                     run({"reprint", path, random() % 2 ? "apply" : "remove", "RN1"});
@@ -249,6 +259,15 @@ TEST(ConcurrentWriters, EveryReferenceSurvivesWholeOrNotAtAll) {
                     break;
                 case 11:
                     run({"order", path, "--tag-duplicates"});
+                    break;
+                case 12:
+                    run({"compare", path, pool, "--write", "common", common, "--replace"});
+                    break;
+                case 13:
+                    run({"sort", path, sorted, "--replace"});
+                    break;
+                case 14:
+                    run({"sort", pool, path, "--append"});
                     break;
                 default:
                     run({"list", path});
@@ -324,7 +343,10 @@ TEST(ConcurrentWriters, EveryReferenceSurvivesWholeOrNotAtAll) {
     ASSERT_TRUE(std::filesystem::exists(path));
     // The backup is read under a name of its own, as a user would open it.
     std::filesystem::copy_file(dir.File("a.bak"), dir.File("backup.ref"));
-    for (const std::string& file : {path, dir.File("backup.ref"), other}) {
+    for (const std::string& file : {path, dir.File("backup.ref"), other, common, sorted}) {
+        if ((file == common || file == sorted) && !std::filesystem::exists(file)) {
+            continue; // that writer found nothing to write (or had no turn)
+        }
         const std::vector<std::string> blocks = Blocks(file);
         EXPECT_FALSE(blocks.empty()) << file;
         for (const std::string& block : blocks) {

@@ -2,8 +2,11 @@
 // pandoc's RTF, .docx and .odt readers, libwpd's WordPerfect reader, LibreOffice and pdflatex;
 // likewise the lists that makelist writes as .docx and .odt.
 
+#include "../documents/FakeConverter.h"
+#include "../documents/WordFixtures.h"
 #include "CliRunner.h"
 #include "support/FileBytes.h"
+#include "support/ReferenceText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +14,15 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace cvx::testing {
 namespace {
@@ -408,6 +416,148 @@ TEST_F(LatexExample, CompletesAndCompilesWithPdflatex) {
         Shell(ex.Dir(), "pdflatex -interaction=nonstopmode -halt-on-error manuscript_OUT.tex");
     ASSERT_TRUE(log.has_value()) << test::ReadBytes(ex.Dir() / "manuscript_OUT.log");
     EXPECT_TRUE(fs::exists(ex.File("manuscript_OUT.pdf")));
+}
+
+// The completed manuscript never takes the place of a file the completion reads: a reference file
+// it cites under the _OUT name, the manuscript itself through a link of that name. An _OUT name
+// that is a pipe is written into.
+TEST_F(CliTest, CompletionNeverWritesOverWhatItReads) {
+    test::TempDir dir;
+    const std::string apa = kStyles + "/apa.for";
+    const std::string library = dir.Write(
+        "m_OUT.txt", test::JournalBlock("S", "Smith, J.", "First.", "2001 (10) pp 5-9", "Nature"));
+    const std::string libraryText = test::ReadBytes(library);
+    const std::string cited = dir.Write("m.txt", "See {{m_OUT.txt #1; Smith, 2001}}.\r\n");
+    auto r = Run({"complete", cited, "--format", apa});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("would be written over a file the job reads"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadBytes(library), libraryText);
+    EXPECT_FALSE(fs::exists(dir.File("m_OUT.bak")));
+
+    fs::copy_file(library, dir.File("refs.ref"));
+    const std::string linked = dir.Write("n.txt", "See {{refs.ref #1; Smith, 2001}}.\r\n");
+    fs::create_symlink("n.txt", dir.File("n_OUT.txt"));
+    r = Run({"complete", linked, "--format", apa});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("would be written over a file the job reads"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadBytes(linked), "See {{refs.ref #1; Smith, 2001}}.\r\n");
+
+    const std::string piped = dir.Write("p.txt", "See {{refs.ref #1; Smith, 2001}}.\r\n");
+    const std::string pipe = dir.File("p_OUT.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    r = Run({"complete", piped, "--format", apa});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got(256, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), 256))));
+    ::close(reader);
+    EXPECT_EQ(got, "See (Smith, 2001).\r\n");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A terminating signal while a .doc is converted ends LibreOffice with every process it started
+// and removes the conversion's temporary folder; nothing is written, and the program ends by the
+// signal.
+TEST_F(CliTest, ATerminatingSignalEndsTheConverterAndCleansUp) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        test::TempDir dir;
+        test::TempDir temporaries;
+        test::FakeConverter office(test::FakeConverter::Mode::Hang);
+        const std::string manuscript = dir.Write(
+            "paper.doc", test::CompoundFile({{"WordDocument", test::WordDocumentStream(false)}}));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(Home()));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
+        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporaries.Path().string()));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(CITAVOX_CLI),
+                      {QStringLiteral("complete"), QString::fromStdString(manuscript),
+                       QStringLiteral("--format"), QString::fromStdString(kStyles + "/apa.for")});
+        ASSERT_TRUE(process.waitForStarted());
+        const pid_t converter = office.WaitForPid("soffice.pid");
+        const pid_t child = office.WaitForPid("child.pid");
+        ASSERT_GT(child, 0);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_TRUE(test::FakeConverter::Ends(converter));
+        EXPECT_TRUE(test::FakeConverter::Ends(child));
+        EXPECT_TRUE(fs::is_empty(temporaries.Path()));
+        EXPECT_FALSE(fs::exists(dir.File("paper_OUT.doc")));
+    }
+}
+
+// The most memory (KiB) a citavox-cli completion of `manuscript` took, or -1 when it did not end
+// with `status`.
+long CompletionMemory(const std::string& home, const std::string& manuscript, int status) {
+    std::vector<std::string> args = {CITAVOX_CLI, "complete", manuscript, "--format",
+                                     kStyles + "/apa.for"};
+    std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                    "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    // What it says goes to a file beside the manuscript.
+    const std::string said = manuscript + ".said";
+    posix_spawn_file_actions_addopen(&quiet, 1, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, CITAVOX_CLI, &quiet, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        return -1;
+    }
+    int ended = 0;
+    rusage usage{};
+    ::wait4(pid, &ended, 0, &usage);
+    return WIFEXITED(ended) && WEXITSTATUS(ended) == status ? usage.ru_maxrss : -1;
+}
+
+// What a completion of a .docx holds in memory follows the document's size: a small file that
+// would expand far beyond what word processors' documents do is refused before it is read
+// whole, and one within the bound is completed in a few times the memory of its text.
+TEST_F(CliTest, ACompletionsMemoryFollowsTheDocumentsSize) {
+    test::TempDir dir;
+    dir.Write("refs.ref",
+              test::JournalBlock("S", "Smith, J.", "First.", "2001 (10) pp 5-9", "Nature"));
+    const std::string cite = "<w:p><w:r><w:t>{{refs.ref #1; Smith, 2001}}</w:t></w:r></w:p>";
+    std::string paragraphs;
+    const std::string paragraph = "<w:p><w:r><w:t>Some text of a paragraph.</w:t></w:r></w:p>";
+    while (paragraphs.size() < (std::size_t{8} << 20)) {
+        paragraphs += paragraph;
+    }
+    const std::string small = dir.Write("small.docx", test::Docx(cite));
+    const std::string large = dir.Write("large.docx", test::Docx(paragraphs + cite));
+    const std::string bomb =
+        dir.Write("bomb.docx", test::Docx(paragraphs + paragraphs + paragraphs + cite));
+    ASSERT_LT(test::ReadBytes(bomb).size(), std::size_t{256} << 10) << "a small file";
+
+    const long base = CompletionMemory(Home(), small, 0);
+    const long completed = CompletionMemory(Home(), large, 0);
+    const long refused = CompletionMemory(Home(), bomb, 1);
+    ASSERT_GT(base, 0);
+    ASSERT_GT(completed, 0);
+    ASSERT_GT(refused, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory: the figures say nothing here";
+#endif
+    // Beyond what any completion needs: the text of the document as UTF-16, its pieces and the
+    // document written anew. The refused one never read the whole of it.
+    const long text = static_cast<long>(paragraphs.size() >> 10);
+    EXPECT_LT(completed - base, 14 * text) << "KiB beyond a small completion";
+    EXPECT_LT(refused - base, 2 * 16 * 1024) << "KiB beyond a small completion";
 }
 
 } // namespace

@@ -144,7 +144,8 @@ const Case kCases[] = {
                      JournalBlock("J", "Jones, K.", "Other.", "1985 (3) pp 1", "Cell") +
                      JournalBlock("S2", "Smith, J.", "Title.", "1990 (12) pp 5", "Nature")}},
      {Cli({"sort", "@in.ref", "@out.ref", "--order", "original", "--json"}).Prints(Sorted(3, 0)),
-      Cli({"sort", "@in.ref", "@out.ref", "--order", "author", "--json"}).Prints(Sorted(2, 1)),
+      Cli({"sort", "@in.ref", "@out.ref", "--order", "author", "--replace", "--json"})
+          .Prints(Sorted(2, 1)),
       Cli({"makelist", "@in.ref", "@list.txt", "--order", "original", "--json"})
           .Prints("{\"entries\": 3, \"duplicates\": 0, \"output\": \"@list.txt\"}\n")}},
     {"with \"Duplicate account\" twins by other authors are found whoever sorts between them",

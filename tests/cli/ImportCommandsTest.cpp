@@ -4,6 +4,7 @@
 #include "support/SharedSamples.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,30 @@ TEST_F(ImportCommandsTest, ImportsAndPrintsTheCounters) {
     EXPECT_EQ(r.out, "{\"type\": \"ris-embase\", \"written\": 6, \"incomplete\": 0, "
                      "\"questioned\": 0, \"dumped\": 0, \"dump_file\": null}\n");
     EXPECT_EQ(test::ReadBytes(dir.File("out.bak")), first);
+}
+
+// A record that would make a reference longer than a reference file can hold for one (a title of
+// 70 KB) goes to the dump file whole, with the reason; the file stays readable with the others.
+TEST_F(ImportCommandsTest, AReferenceTooLongForAReferenceFileIsDumped) {
+    TempDir dir;
+    const std::string source =
+        dir.Write("long.ris", "TY  - JOUR\nAU  - Long, L.\nTI  - " + std::string(70000, 'T') +
+                                  "\nJO  - J\nPY  - 2001\nVL  - 1\nSP  - 1\nER  - \n\n"
+                                  "TY  - JOUR\nAU  - Short, S.\nTI  - Short\nJO  - J\nPY  - 2002\n"
+                                  "VL  - 2\nSP  - 2\nER  - \n");
+    const std::string out = dir.File("long.ref");
+    auto r = Run({"import", source, out, "--type", "ris", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"written\": 1, \"incomplete\": 0, \"questioned\": 0, \"dumped\": 1"),
+              std::string::npos)
+        << r.out;
+    const std::string dump = test::ReadBytes(Home() + "/Documents/Citavox/dumps/import-errors.dmp");
+    EXPECT_NE(dump.find("longer than the 65535 bytes"), std::string::npos) << dump.substr(0, 300);
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), 'T'), 70000 + 2)
+        << "the whole record (and TY, TI)";
+    r = Run({"list", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Short"), std::string::npos) << r.out;
 }
 
 // The dumps folder of the settings, the default when none is stored or it is stored blank.

@@ -108,9 +108,12 @@ TEST_F(RefCommandsTest, RefusesWhatIsNoReferenceFile) {
     const std::string fifoManuscript = dir_.File("pipe.rtf");
     ASSERT_EQ(::mkfifo(fifoManuscript.c_str(), 0600), 0);
     WriteBytes(dir_.File("zeros.ref"), std::string(100000, '\0'));
-    ASSERT_EQ(Run({"list", path_}).status, 0); // refs.map, refs.stp
+    ASSERT_EQ(Run({"tag", path_, "2"}).status, 0); // refs.map, refs.smp, refs.stp
     const std::string map = test::ReadBytes(dir_.File("refs.map"));
+    const std::string tags = test::ReadBytes(dir_.File("refs.smp"));
     std::filesystem::copy_file(path_, dir_.File("refs.bak"));
+    // The backup before the last one, which a sort in place keeps, shares the companions too.
+    std::filesystem::copy_file(path_, dir_.File("refs.~ba"));
     WriteBytes(dir_.File("x.smp"), "tags of some file");
     const struct {
         std::vector<std::string> args;
@@ -126,6 +129,7 @@ TEST_F(RefCommandsTest, RefusesWhatIsNoReferenceFile) {
         {{"list", dir_.File("zeros.ref")}, "binary data"},
         {{"list", dir_.File("refs.bak")}, "refs-bak.ref"},
         {{"delete", dir_.File("refs.bak"), "2"}, "refs-bak.ref"},
+        {{"tag", dir_.File("refs.~ba"), "1"}, "refs-~ba.ref"},
         {{"tag", dir_.File("x.smp"), "1"}, "cannot be opened as a reference file"},
         {{"append", path_, dir_.File("x.smp")}, "cannot be opened as a reference file"},
         {{"render", path_, "1", "--format", fifoFormat}, "is not a format file"},
@@ -140,6 +144,7 @@ TEST_F(RefCommandsTest, RefusesWhatIsNoReferenceFile) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
     EXPECT_EQ(test::ReadBytes(dir_.File("refs.map")), map);
+    EXPECT_EQ(test::ReadBytes(dir_.File("refs.smp")), tags);
     EXPECT_EQ(test::ReadBytes(dir_.File("refs.bak")), test::ReadBytes(path_));
     EXPECT_EQ(test::ReadBytes(dir_.File("x.smp")), "tags of some file");
 }

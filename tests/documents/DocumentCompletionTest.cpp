@@ -407,13 +407,13 @@ TEST(ManuscriptPath, ABareNameIsLookedForInTheDocumentDirectory) {
 }
 
 TEST_F(Completion, TheOutputAppearsOnlyWhenComplete) {
-    // The _OUT name is taken by a folder: the write fails with the catalogue's fatal-write message,
-    // and no temporary file is left behind.
+    // The _OUT name is taken by a folder: the write fails, naming the file and the cause (not a
+    // guess that another program has it open), and no temporary file is left behind.
     std::filesystem::create_directories(Path("paper_OUT.txt"));
     const Outcome r = Complete("{{a.ref #3}}");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.message(),
-              Msg(msg::Manusproduction::FatalWrite, DisplayPath(Path("paper_OUT.txt"))));
+    EXPECT_EQ(r.message(), Msg(msg::Citavox::CannotWriteFile, DisplayPath(Path("paper_OUT.txt"))) +
+                               "\r" + Message(msg::Citavox::IsFolder));
     for (const auto& e : std::filesystem::directory_iterator(Path(""))) {
         EXPECT_FALSE(e.path().string().ends_with(".tmp")) << e.path();
     }

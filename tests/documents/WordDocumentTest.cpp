@@ -168,6 +168,45 @@ TEST(WordDocumentTest, BoundsTheExpansion) {
     EXPECT_TRUE(out.empty());
 }
 
+// Without a bound of its own, what a document may expand to follows its size on the disk: a
+// small file that expands far beyond what word processors' documents do is refused, however
+// little of the whole bound it asks for; a larger file may expand further.
+TEST(WordDocumentTest, BoundsTheExpansionByTheDocumentsSize) {
+    std::string noise(512 << 10, '\0'); // stored as it is: it makes the container large
+    std::uint32_t x = 1;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    const struct {
+        const char* why;
+        std::size_t expanded;
+        bool withNoise;
+        bool read;
+    } cases[] = {
+        {"a small file within the least bound", 8 << 20, false, true},
+        {"a small file beyond it", 20 << 20, false, false},
+        {"the same part in a larger file", 20 << 20, true, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> parts = {
+            {"word/document.xml", std::string(c.expanded, ' ')}};
+        if (c.withNoise) {
+            parts.emplace_back("word/media/image1.bin", noise);
+        }
+        std::string zip;
+        ASSERT_TRUE(CreateZip(parts, zip).ok());
+        ZipPackage package;
+        ASSERT_TRUE(package.Open(zip, "paper").ok());
+        std::string out;
+        const Outcome r = package.Read("word/document.xml", out);
+        EXPECT_EQ(r.ok(), c.read) << c.why << ": " << r.message();
+        if (!c.read) {
+            EXPECT_EQ(r.message(), Msg(msg::Documents::PackageTooLarge, "paper", "16")) << c.why;
+        }
+    }
+}
+
 // Without LibreOffice a binary document cannot be read, and the message says what to install.
 TEST(WordConversionTest, SaysWhenLibreOfficeIsMissing) {
     const char* path = std::getenv("PATH");

@@ -71,14 +71,16 @@ TEST(FileComparer, FindsCommonReferencesAndWritesBothSelections) {
 
     int written = 0;
     ASSERT_TRUE(WriteCompareResult(FileSystem::Default(), r, CompareSelection::Common,
-                                   f.dir.File("common.ref"), false, progress, written)
+                                   f.dir.File("common.ref"), DestinationMode::New, progress,
+                                   written)
                     .ok());
     EXPECT_EQ(written, 2);
     const std::string common = ReadBytes(f.dir.File("common.ref"));
     EXPECT_EQ(common, NewText().substr(0, common.size()));
 
     ASSERT_TRUE(WriteCompareResult(FileSystem::Default(), r, CompareSelection::Unique,
-                                   f.dir.File("unique.ref"), false, progress, written)
+                                   f.dir.File("unique.ref"), DestinationMode::New, progress,
+                                   written)
                     .ok());
     EXPECT_EQ(written, 3);
     const std::string unique = ReadBytes(f.dir.File("unique.ref"));
@@ -89,14 +91,15 @@ TEST(FileComparer, FindsCommonReferencesAndWritesBothSelections) {
     // Appending puts the references after what the file holds, each block kept apart.
     WriteBytes(f.dir.File("more.ref"), JournalBlock("M", "M, M.", "T.", "1990 (1) pp 1", "J"));
     ASSERT_TRUE(WriteCompareResult(FileSystem::Default(), r, CompareSelection::Common,
-                                   f.dir.File("more.ref"), true, progress, written)
+                                   f.dir.File("more.ref"), DestinationMode::Append, progress,
+                                   written)
                     .ok());
     EXPECT_EQ(ReadBytes(f.dir.File("more.ref")),
               JournalBlock("M", "M, M.", "T.", "1990 (1) pp 1", "J") + common);
 
     // The new file itself is never a destination.
     EXPECT_FALSE(WriteCompareResult(FileSystem::Default(), r, CompareSelection::Unique, f.fresh,
-                                    false, progress, written)
+                                    DestinationMode::New, progress, written)
                      .ok());
     EXPECT_EQ(ReadBytes(f.fresh), NewText());
 }
@@ -239,7 +242,8 @@ TEST(FileComparer, FilterChangingDuringTheComparisonFailsTheJob) {
     EXPECT_EQ(r.outcome.message(), Msg(msg::Citavox::FileChangedDuringJob, DisplayPath(f.filter)));
     int written = 0;
     EXPECT_FALSE(WriteCompareResult(FileSystem::Default(), r, CompareSelection::Unique,
-                                    f.dir.File("unique.ref"), false, progress, written)
+                                    f.dir.File("unique.ref"), DestinationMode::New, progress,
+                                    written)
                      .ok());
     EXPECT_FALSE(std::filesystem::exists(f.dir.File("unique.ref")));
 }
@@ -269,7 +273,7 @@ TEST(FileComparer, AbortStopsTheComparison) {
     EXPECT_FALSE(r.outcome.ok());
     int written = 0;
     EXPECT_FALSE(WriteCompareResult(FileSystem::Default(), r, CompareSelection::Common,
-                                    f.dir.File("c.ref"), false, progress, written)
+                                    f.dir.File("c.ref"), DestinationMode::New, progress, written)
                      .ok());
     EXPECT_FALSE(std::filesystem::exists(f.dir.File("c.ref")));
 }

@@ -195,8 +195,9 @@ TEST(FileSorter, OrdersCompareTheirLevelsInTurn) {
                 const std::vector<std::string> expected =
                     first == 'a' ? std::vector{idA, idB} : std::vector{idB, idA};
                 const std::string out = dir.File("out" + std::to_string(o) + ".ref");
-                SortReport r =
-                    SortReferenceFile(fs, SortRequest{in, out, order, true}, options, progress);
+                SortReport r = SortReferenceFile(
+                    fs, SortRequest{in, out, order, true, DestinationMode::Replace}, options,
+                    progress);
                 ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
                 EXPECT_EQ(IdsAndAuthors(ReadBytes(out)), expected) << "file sort, order " << o;
                 EXPECT_EQ(r.duplicates, duplicates) << "file sort, order " << o;
@@ -209,9 +210,11 @@ TEST(FileSorter, OrdersCompareTheirLevelsInTurn) {
                 }
             }
             // Without keep-duplicates the duplicate is left out.
-            const SortReport dropped = SortReferenceFile(
-                fs, SortRequest{in, dir.File("dropped.ref"), DisplayOrder::AuthorYear, false},
-                options, progress);
+            const SortReport dropped =
+                SortReferenceFile(fs,
+                                  SortRequest{in, dir.File("dropped.ref"), DisplayOrder::AuthorYear,
+                                              false, DestinationMode::Replace},
+                                  options, progress);
             ASSERT_TRUE(dropped.outcome.ok());
             EXPECT_EQ(dropped.written, 2 - duplicates);
         }
@@ -267,6 +270,29 @@ TEST(FileSorter, SortingInPlaceTwiceKeepsTheTwoEarlierStates) {
     EXPECT_EQ(ReadBytes(dir.File("refs.~ba")), Fixture());
     // Without keep-duplicates the marker of the kept twin goes with the twin.
     EXPECT_EQ(ReadBytes(path).find("DUPLICATE"), std::string::npos);
+}
+
+// Sorted in place through a symbolic link, the file the link stands for keeps its backups beside
+// it (the older backup holds what the sort before dropped), and nothing beside the link is touched.
+TEST(FileSorter, SortingThroughALinkKeepsTheBackupsOfItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("t"));
+    const std::string target = dir.Write("t/refs.ref", Fixture());
+    const std::string link = dir.File("link.ref");
+    std::filesystem::create_symlink("t/refs.ref", link);
+    WriteBytes(dir.File("link.bak"), "a file of the user's");
+    WriteBytes(dir.File("link.~ba"), "another file of the user's");
+    Progress progress;
+    ASSERT_TRUE(Sort(FileSystem::Default(), link, link, DisplayOrder::YearAscending, true, progress)
+                    .outcome.ok());
+    const std::string once = ReadBytes(target);
+    ASSERT_TRUE(Sort(FileSystem::Default(), link, link, DisplayOrder::AuthorYear, false, progress)
+                    .outcome.ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(dir.File("t/refs.bak")), once);
+    EXPECT_EQ(ReadBytes(dir.File("t/refs.~ba")), Fixture());
+    EXPECT_EQ(ReadBytes(dir.File("link.bak")), "a file of the user's");
+    EXPECT_EQ(ReadBytes(dir.File("link.~ba")), "another file of the user's");
 }
 
 TEST(FileSorter, RefusesFilesWithoutReferences) {

@@ -77,6 +77,7 @@ TEST(StructureCheck, FaultyReferencesBecomeTheTagsOfTheCheckedText) {
     const CheckReport r = CheckFileStructure(file, CheckKind::All, {}, progress);
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
     EXPECT_EQ(Members(file.TaggedSet()), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(r.untagged, 1) << "the tag of #5";
 
     // A result made from another version of the text is refused and the tags stay.
     TempDir other;
@@ -87,6 +88,46 @@ TEST(StructureCheck, FaultyReferencesBecomeTheTagsOfTheCheckedText) {
     const CheckReport foreign = CheckReferenceStructure(otherReader, CheckKind::All, {}, progress);
     EXPECT_FALSE(ReplaceTags(file, foreign.faulty, *otherReader).ok());
     EXPECT_EQ(Members(file.TaggedSet()), (std::vector<int>{1, 2, 3, 5}));
+}
+
+// A check that finds nothing has nothing to show: the user's tags stay, on the disk too.
+TEST(StructureCheck, ACheckThatFindsNothingLeavesTheTags) {
+    TempDir dir;
+    const std::string path = dir.Write(
+        "refs.ref", JournalBlock("Good", "Smith, J.", "A title.", "2001 (10) pp 5-9", "Nature") +
+                        JournalBlock("Good2", "Adams, K.", "Another.", "1999 (3) pp 1-2", "Cell"));
+    TReferenceFile file;
+    ASSERT_TRUE(file.Open(path).ok());
+    ASSERT_TRUE(TagReferences(file, "2", true).ok());
+    Progress progress;
+    const CheckReport r = CheckFileStructure(file, CheckKind::All, {}, progress);
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
+    EXPECT_EQ(r.faulty.Count(), 0);
+    EXPECT_EQ(r.untagged, 0);
+    TReferenceFile again;
+    ASSERT_TRUE(again.Open(path).ok());
+    EXPECT_EQ(Members(again.TaggedSet()), std::vector<int>{1});
+}
+
+// A reference longer than a reference file may hold reads, and the check finds it in every scope.
+TEST(StructureCheck, AReferenceTooLongForItsFileIsFaulty) {
+    TempDir dir;
+    std::shared_ptr<const ReferenceReader> reader;
+    ASSERT_TRUE(
+        OpenReferenceReader(
+            FileSystem::Default(),
+            dir.Write("r.ref",
+                      JournalBlock("Good", "Smith, J.", "A title.", "2001 (10) pp 5-9", "Nature") +
+                          JournalBlock("Long", "Smith, J.", "A title.", "2001 (10) pp 5-9",
+                                       "Nature", std::string(70000, 'x'))),
+            nullptr, false, reader)
+            .ok());
+    for (const CheckKind scope : {CheckKind::All, CheckKind::Names}) {
+        Progress progress;
+        const CheckReport r = CheckReferenceStructure(reader, scope, {}, progress);
+        ASSERT_TRUE(r.outcome.ok()) << r.outcome.message();
+        EXPECT_EQ(Members(r.faulty), std::vector<int>{1});
+    }
 }
 
 TEST(StructureCheck, AbortIsReported) {

@@ -2,6 +2,7 @@
 #include "journals/JournalLookup.h"
 #include "lexmill/FieldBuilders.h"
 #include "refstore/RefArrData.h"
+#include "support/OwnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -177,13 +178,14 @@ TEST(ReferenceWriterTest, JournalNameKeepsItsOwnPunctuation) {
 
 // A full disk stops the run; only references that reached the disk whole count as written.
 TEST(ReferenceWriterTest, FullDiskStopsTheRun) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
     test::TempDir dir;
+    const std::string full = test::OwnDevice(dir, test::DeviceKind::Full, "full.ref");
+    if (full.empty()) {
+        GTEST_SKIP() << "no device file can be made here";
+    }
     test::WriteBytes(dir.File("s.txt"), "x\n");
     ConversionState s;
-    ASSERT_EQ(s.PrepareReadWrite(dir.File("s.txt"), "/dev/full", false),
+    ASSERT_EQ(s.PrepareReadWrite(dir.File("s.txt"), full, false),
               ConversionState::PrepareResult::Ok);
     for (int i = 0; i < 200; ++i) {
         CollectJournalReference(s);

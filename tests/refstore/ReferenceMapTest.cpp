@@ -133,17 +133,40 @@ TEST(ReferenceMap, CompanionExtensionsAreFoundInAnyCase) {
     EXPECT_TRUE(file.IsTagged(1));
 }
 
-TEST(ReferenceMap, OverlongBlocksAreReportedNotWrapped) {
+// A block longer than a map entry can say (from another program, or an older import) leaves the
+// file usable: every reference opens, that one whole, reported as ruined; rewrites of the file
+// carry it over byte for byte; and so does a map read back from the disk.
+TEST(ReferenceMap, ABlockTooLongForTheMapLeavesTheFileUsable) {
     TempDir dir;
     const std::string path = dir.File("long.ref");
-    WriteBytes(path,
-               JournalBlock("A", "Smith, J.", "T.", "1998 (1) pp 1", "J", std::string(70000, 'x')) +
-                   JournalBlock("B", "Smith, J.", "T.", "1998 (1) pp 1", "J"));
+    const std::string first = JournalBlock("A", "Smith, J.", "T.", "1998 (1) pp 1", "J");
+    const std::string overlong =
+        JournalBlock("L", "Long, L.", "T.", "1998 (1) pp 2", "J", std::string(70000, 'x'));
+    const std::string last = JournalBlock("B", "Smith, J.", "T.", "1998 (1) pp 3", "J");
+    WriteBytes(path, first + overlong + last);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "map built" : "map read back");
+        TReferenceFile file;
+        ASSERT_TRUE(file.Open(path).ok());
+        ASSERT_EQ(file.RefCount(), 3);
+        const std::shared_ptr<const ReferenceReader> reader = file.Reader();
+        std::string bytes;
+        ASSERT_TRUE(reader->ReadRaw(1, bytes).ok());
+        EXPECT_EQ(bytes, overlong);
+        ASSERT_TRUE(reader->ReadRaw(2, bytes).ok());
+        EXPECT_EQ(bytes, last);
+        EXPECT_TRUE(reader->TooLong(1));
+        EXPECT_FALSE(reader->TooLong(0) || reader->TooLong(2));
+        StoredReference ref;
+        ASSERT_TRUE(reader->Parse(1, false, {}, ref).ok());
+        EXPECT_TRUE(ref.ruined);
+    }
     TReferenceFile file;
-    const Outcome r = file.Open(path);
-    EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.message().find("65535"), std::string::npos) << r.message();
-    EXPECT_FALSE(file.IsOpen());
+    ASSERT_TRUE(file.Open(path).ok());
+    ASSERT_TRUE(file.GoTo(0).ok());
+    ASSERT_TRUE(file.DeleteCurrent().ok());
+    ASSERT_TRUE(file.Compress().ok());
+    EXPECT_EQ(ReadBytes(path), overlong + last);
 }
 
 TEST(ReferenceMap, BlocksLongerThanTheOldReadWindowAreRead) {
@@ -224,12 +247,9 @@ MapBuildResult ModelMap(std::string_view t) {
             ++p;
         }
         const std::size_t end = p == t.size() ? t.size() : p + (lf(p + 1) ? 2 : 3);
-        if (end - start > 65535) {
-            m.tooLarge = true;
-            break;
-        }
         m.entries.push_back(
-            {static_cast<std::uint32_t>(start), static_cast<std::uint16_t>(end - start)});
+            {static_cast<std::uint32_t>(start),
+             static_cast<std::uint16_t>(std::min<std::size_t>(end - start, kLongBlock))});
         if (p == t.size()) {
             break;
         }
@@ -271,11 +291,8 @@ TEST(ReferenceMap, TheScanAgreesWithTheBlockRules) {
             if (model.binary) {
                 continue;
             }
-            ASSERT_EQ(scanned.tooLarge, model.tooLarge) << round;
             ASSERT_EQ(scanned.entries, model.entries) << round;
-            if (!model.tooLarge) {
-                ASSERT_EQ(scanned.lineEnds, model.lineEnds) << round;
-            }
+            ASSERT_EQ(scanned.lineEnds, model.lineEnds) << round;
         }
     }
 }

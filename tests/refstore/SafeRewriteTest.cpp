@@ -2,13 +2,16 @@
 // or its complete new text; after a failure no temporary is left, and the user is told what
 // failed.
 
+#include "refstore/DisplaySorter.h"
 #include "refstore/LineEnds.h"
 #include "refstore/ReferenceFile.h"
+#include "refstore/ReferenceJobs.h"
 #include "support/FaultFileSystem.h"
 #include "support/FileBytes.h"
 #include "support/ReferenceText.h"
 #include "support/TempDir.h"
 #include "text/Catalogue.h"
+#include "text/Progress.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -261,6 +264,72 @@ TEST(SafeRewrite, CrashAtEveryStepLeavesOldOrNewText) {
             const std::string now = ReadBytes(path);
             EXPECT_TRUE(now == original || now == finished)
                 << rewrite.name << " died at step " << crashAt << " of " << steps;
+        }
+    }
+}
+
+// The orders stored and the suspected duplicates tagged (order --tag-duplicates), dying or
+// failing at any step: the text is untouched, the tags are the user's or the duplicates, never
+// a mix or none, and a failure leaves no temporary.
+TEST(SafeRewrite, TaggingDuplicatesThatDiesAtAnyStepKeepsTheTagsWhole) {
+    const std::string text =
+        test::NumberedFile(3) + test::JournalBlock("Twin", "Authorb, A.", "Title number 1.",
+                                                   "1991 (1) pp 1-19", "Journal of Tests");
+    const auto run = [](FileSystem& fs, const std::string& path) {
+        TReferenceFile file(fs);
+        Outcome r = file.Open(path);
+        Progress progress;
+        DisplaySortReport sorted;
+        if (r) {
+            sorted = SortDisplayOrders(fs, file.Reader(), DisplaySortOptions{}, progress);
+            r = sorted.outcome;
+        }
+        return r ? TagFoundReferences(file, sorted.duplicates, *file.Reader()) : r;
+    };
+    const auto tagged = [](const std::string& path) {
+        TReferenceFile file;
+        EXPECT_TRUE(file.Open(path).ok());
+        std::vector<int> members;
+        for (int i = 0; i < file.RefCount(); ++i) {
+            if (file.IsTagged(i)) {
+                members.push_back(i);
+            }
+        }
+        return members;
+    };
+    const auto prepare = [&](const TempDir& dir) {
+        const std::string path = dir.Write("refs.ref", text);
+        TReferenceFile file;
+        EXPECT_TRUE(file.Open(path).ok());
+        EXPECT_TRUE(TagReferences(file, "2", true).ok());
+        return path;
+    };
+    std::vector<int> duplicates;
+    int steps = 0;
+    {
+        TempDir dir;
+        const std::string path = prepare(dir);
+        FaultFileSystem fs;
+        ASSERT_TRUE(run(fs, path).ok());
+        duplicates = tagged(path);
+        steps = fs.Steps();
+    }
+    ASSERT_EQ(duplicates, (std::vector<int>{3}));
+    for (const Fault fault : {Fault::Crash, Fault::Failure}) {
+        for (int at = 1; at <= steps; ++at) {
+            SCOPED_TRACE(std::string(fault == Fault::Crash ? "died" : "failed") + " at step " +
+                         std::to_string(at) + " of " + std::to_string(steps));
+            TempDir dir;
+            const std::string path = prepare(dir);
+            FaultFileSystem fs(at, fault);
+            const Outcome r = run(fs, path);
+            EXPECT_EQ(ReadBytes(path), text);
+            const std::vector<int> now = tagged(path);
+            EXPECT_TRUE(now == std::vector<int>{1} || now == duplicates);
+            EXPECT_TRUE(!r.ok() || now == duplicates);
+            if (fault == Fault::Failure) {
+                EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+            }
         }
     }
 }

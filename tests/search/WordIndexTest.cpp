@@ -404,6 +404,45 @@ TEST_F(WordIndexTest, AFailedBuildLeavesThePreviousIndex) {
     EXPECT_EQ(ReadBytes(dir_.File("refs.idx")), complete);
 }
 
+// A build that was killed leaves its temporaries; the next build removes them (those whose lock
+// file nobody holds, or that have none, from a build of an older version), never those of a build
+// that still runs (its lock file held), nor files of another reference file or of other names.
+TEST_F(WordIndexTest, TheNextBuildRemovesWhatKilledBuildsLeft) {
+    const std::string path = Write(test::GeneratedFile(40));
+    const std::string dead = "0123456789abcdef";
+    const std::string live = "fedcba9876543210";
+    const std::string older = "00000000ffffffff";
+    for (const char* kind : {"W", "O", "R0", "R1", "I", "L"}) {
+        WriteBytes(dir_.File(std::string("refs..~~") + kind + "." + dead), "left");
+    }
+    WriteBytes(dir_.File("refs..~~L." + dead + ".Ab12Cd34.new"), ""); // its lock, being made
+    WriteBytes(dir_.File("refs..~~W." + older), "left");
+    for (const char* kind : {"W", "L"}) {
+        WriteBytes(dir_.File(std::string("refs..~~") + kind + "." + live), "in use");
+    }
+    LockState state = LockState::Failed;
+    Outcome held;
+    const std::unique_ptr<FileLock> running =
+        FileSystem::Default().TryLock(dir_.File("refs..~~L." + live), state, held);
+    ASSERT_TRUE(running);
+    const std::string others[] = {dir_.File("other..~~W." + dead), dir_.File("refs..~~W.mine")};
+    for (const std::string& other : others) {
+        WriteBytes(other, "not a temporary of a build of refs.ref");
+    }
+    ASSERT_TRUE(Build(path, kIndexableMask).ok());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+        if (const std::string name = e.path().filename().string(); name.find("..~~") != 0) {
+            if (name.find("..~~") != std::string::npos) {
+                left.push_back(name);
+            }
+        }
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"other..~~W." + dead, "refs..~~L." + live,
+                                              "refs..~~W." + live, "refs..~~W.mine"}));
+}
+
 // Asks for an abort as soon as the build reports progress.
 class AbortingProgress : public Progress {
 public:

@@ -4,6 +4,7 @@
 #include "storage/AppendSession.h"
 #include "support/FaultFileSystem.h"
 #include "support/FileBytes.h"
+#include "support/OwnDevice.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -75,7 +76,11 @@ TEST(AppendSession, RefusesWhatIsNotARegularFile) {
     std::filesystem::create_directory(dir.File("folder.ref"));
     AppendSession session(FileSystem::Default());
     EXPECT_FALSE(session.Open(dir.File("folder.ref"), "folder.ref", nullptr).ok());
-    EXPECT_FALSE(session.Open("/dev/null", "/dev/null", nullptr).ok());
+    if (const std::string device = test::OwnDevice(dir, test::DeviceKind::Null, "device.ref");
+        !device.empty()) {
+        EXPECT_FALSE(session.Open(device, "device.ref", nullptr).ok());
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
 }
 
 } // namespace

@@ -51,6 +51,7 @@ public:
     }
     std::unique_ptr<WritableFile> OpenForWrite(const std::string& path, bool append,
                                                Outcome& result) override;
+    std::unique_ptr<WritableFile> OpenStream(const std::string& path, Outcome& result) override;
     std::unique_ptr<WritableFile> CreateTemporary(const std::string& path, std::string_view ext,
                                                   std::uint32_t permissions, std::string& created,
                                                   Outcome& result) override;
@@ -118,6 +119,19 @@ inline std::unique_ptr<WritableFile> FaultFileSystem::OpenForWrite(const std::st
         return nullptr;
     }
     std::unique_ptr<WritableFile> real = disk_.OpenForWrite(path, append, result);
+    if (!real) {
+        return nullptr;
+    }
+    return std::make_unique<FaultWritableFile>(*this, std::move(real));
+}
+
+inline std::unique_ptr<WritableFile> FaultFileSystem::OpenStream(const std::string& path,
+                                                                 Outcome& result) {
+    if (!Step()) {
+        result = Failed();
+        return nullptr;
+    }
+    std::unique_ptr<WritableFile> real = disk_.OpenStream(path, result);
     if (!real) {
         return nullptr;
     }

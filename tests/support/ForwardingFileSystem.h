@@ -16,6 +16,9 @@ public:
                                                Outcome& result) override {
         return disk_.OpenForWrite(path, append, result);
     }
+    std::unique_ptr<WritableFile> OpenStream(const std::string& path, Outcome& result) override {
+        return disk_.OpenStream(path, result);
+    }
     std::unique_ptr<WritableFile> CreateTemporary(const std::string& path, std::string_view ext,
                                                   std::uint32_t permissions, std::string& created,
                                                   Outcome& result) override {

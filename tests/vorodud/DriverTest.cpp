@@ -1,5 +1,6 @@
 #include "ImportRun.h"
 #include "refstore/ReferenceFile.h"
+#include "support/OwnDevice.h"
 #include "support/ReferenceText.h"
 #include "support/SharedSamples.h"
 #include "text/Catalogue.h"
@@ -78,8 +79,9 @@ TEST(DriverTest, UnwritableDestinationAndFullDisk) {
     test::Importer importer;
     test::ImportResult r = importer.Run(21, kMedline, importer.dir.File("no-dir/out.ref"));
     EXPECT_EQ(r.code, ResultCode::WriteError);
-    if (std::filesystem::exists("/dev/full")) {
-        r = importer.Run(21, kMedline, "/dev/full", DestinationMode::Append, nullptr, false);
+    if (const std::string full = test::OwnDevice(importer.dir, test::DeviceKind::Full, "full.ref");
+        !full.empty()) {
+        r = importer.Run(21, kMedline, full, DestinationMode::Append, nullptr, false);
         EXPECT_EQ(r.code, ResultCode::WriteError);
         EXPECT_EQ(r.counters.written, 0);
     }
@@ -169,8 +171,9 @@ TEST(DriverTest, DumpedReferencesGoToTheDefaultDumpFile) {
     EXPECT_NE(dump.find("%A Author, Only"), std::string::npos);
 }
 
-// Bad input ends in counters, never in a crash: lines of 100 KB, records of more than 250
-// lines, binary files, empty files.
+// Bad input ends in counters, never in a crash: lines of 100 KB (whose reference would be longer
+// than a reference file can hold for one: it is dumped), records of more than 250 lines, binary
+// files, empty files.
 TEST(DriverTest, BadInputGivesCounters) {
     test::Importer importer;
     const std::string source = importer.dir.File("bad.ris");
@@ -184,7 +187,8 @@ TEST(DriverTest, BadInputGivesCounters) {
     test::WriteBytes(source, text);
     test::ImportResult r = importer.Run(17, source, importer.dir.File("out.ref"));
     EXPECT_EQ(r.code, ResultCode::Done);
-    EXPECT_EQ(r.counters.written, 2);
+    EXPECT_EQ(r.counters.written, 1);
+    EXPECT_EQ(r.counters.dumped, 1);
     EXPECT_EQ(r.counters.questioned, 1); // the record cut at 250 lines
     for (const std::string& block : test::ReferenceBlocks(r.output)) {
         EXPECT_FALSE(ParseReference(block, false).ruined);

@@ -3,6 +3,7 @@
 // half-made file when nothing was written.
 
 #include "ImportRun.h"
+#include "support/OwnDevice.h"
 #include "support/ReferenceText.h"
 #include "text/Catalogue.h"
 #include "text/FileNames.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace cvx {
 namespace {
@@ -104,9 +106,14 @@ TEST(ImportDestination, CompanionsPipesAndDevicesAreRefused) {
     const std::string fifo = importer.dir.File("pipe.ref");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(importer.dir.File("folder.ref"));
-    for (const std::string& destination :
-         {backup, importer.dir.File("new.map"), fifo, importer.dir.File("folder.ref"),
-          std::string("/dev/null")}) {
+    std::vector<std::string> destinations = {backup, importer.dir.File("new.map"), fifo,
+                                             importer.dir.File("folder.ref")};
+    if (const std::string device =
+            test::OwnDevice(importer.dir, test::DeviceKind::Null, "device.ref");
+        !device.empty()) {
+        destinations.push_back(device);
+    }
+    for (const std::string& destination : destinations) {
         const test::ImportResult r =
             importer.Run(kRis, source, destination, DestinationMode::Append, nullptr, false);
         EXPECT_EQ(r.code, ResultCode::WriteError) << destination;
