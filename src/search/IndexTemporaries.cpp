@@ -112,7 +112,9 @@ void IndexTemporaries::RemoveDeadBuilds() {
     for (const auto& [part, files] : builds) {
         // The build is alive while its lock file (or, in its first instant, the file that is
         // becoming it) is held. A build of an older version left no lock file at all.
-        const std::string lock = pathOf(prefix + "L." + part);
+        std::string lockName = prefix;
+        lockName.append("L.").append(part);
+        const std::string lock = pathOf(lockName);
         std::vector<std::unique_ptr<FileLock>> held;
         bool alive = false;
         for (const std::string& file : files) {
