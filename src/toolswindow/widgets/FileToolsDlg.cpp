@@ -39,6 +39,9 @@ FileToolsDlg::FileToolsDlg(MainForm& main, QWidget* parent)
     AddPage(export_, "Tool_Export");
     if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("PageControl"))) {
         tabs->setObjectName(QStringLiteral("ToolsTabPage"));
+        // Every page's tab stays in sight: the window is as wide as its six captions need, in
+        // any language and at any scale.
+        tabs->setUsesScrollButtons(false);
     }
     if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("DialogButtons"))) {
         buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("BTN_Help"));
