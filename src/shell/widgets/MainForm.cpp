@@ -648,8 +648,14 @@ void MainForm::ShowToolsPage(int page, const std::string& document) {
     }
 }
 
+// A closed tools window goes with its frame; the frame may outlive it for a moment, and a request
+// in that moment makes a new window.
+bool MainForm::ToolsWindowAlive() const {
+    return toolsSub_ != nullptr && toolsSub_->widget() != nullptr && !toolsSub_->isHidden();
+}
+
 ToolsWindowLink* MainForm::OpenToolsWindow() const {
-    return toolsSub_ != nullptr ? toolsWindow_ : nullptr;
+    return ToolsWindowAlive() ? toolsWindow_ : nullptr;
 }
 
 ToolsWindowLink* MainForm::ShowTools(ToolsPage page) {
@@ -658,7 +664,7 @@ ToolsWindowLink* MainForm::ShowTools(ToolsPage page) {
     }
     const RefWinForm* active = ActiveRefWin();
     const std::string activeFile = active != nullptr ? active->FileName() : std::string();
-    if (toolsSub_ == nullptr) {
+    if (!ToolsWindowAlive()) {
         toolsWindow_ = tools_->MakeToolsWindow(*this);
         QWidget* window = toolsWindow_->Window();
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -861,6 +867,12 @@ void MainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
+    // The tools window goes first: while one of its operations runs it asks, and the program
+    // stays open when the user keeps the operation.
+    if (ToolsWindowAlive() && !toolsSub_->close()) {
+        event->ignore();
+        return;
+    }
     // The files open now are opened again at the next start, in the order they were opened, the
     // active one last so that it is active again; with none open, none are, rather than those of
     // some earlier run.

@@ -110,6 +110,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The tools window exists and is not closed.
+    bool ToolsWindowAlive() const;
     void BuildActions();
     void BuildMenus();
     QMenu* AddMenu(QMenu* into, const char* name, MsgId title, int help,

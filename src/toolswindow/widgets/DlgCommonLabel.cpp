@@ -120,11 +120,16 @@ void DlgCommonLabel::SetLabel(const std::string& label) {
 }
 
 std::string DlgCommonLabel::Label() const {
-    std::string text = edit_->GetMarkedUpText();
-    for (const std::string_view brk :
-         {std::string_view("#L"), std::string_view("\r"), std::string_view("\n")}) {
-        for (std::size_t at = text.find(brk); at != std::string::npos; at = text.find(brk)) {
-            text.replace(at, brk.size(), " ");
+    // Line breaks (the markup's and plain ones) become blanks: the text is one line.
+    const std::string marked = edit_->GetMarkedUpText();
+    std::string text;
+    text.reserve(marked.size());
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (marked.compare(i, 2, "#L") == 0) {
+            text += ' ';
+            ++i;
+        } else {
+            text += marked[i] == '\r' || marked[i] == '\n' ? ' ' : marked[i];
         }
     }
     return TrimBlanks(text);

@@ -20,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -130,7 +129,7 @@ void ExportPage::ReferenceFileChanged(bool replaceOutput) {
     taggedOnly_->setChecked(counts_.tagged > 0);
     if (counts_.exists && (replaceOutput || FieldPath(*output_).empty())) {
         const std::string ext = TrimBlanks(SettingsStore().ReadText(Setting::ExportExtension));
-        output_->setText(FromUtf8(ChangeExt(name, "." + (ext.empty() ? std::string("txt") : ext))));
+        output_->setText(FromUtf8(ChangeExt(name, ext.empty() ? std::string("txt") : ext)));
     }
     UpdateStart();
 }
@@ -164,8 +163,7 @@ void ExportPage::GetExportOutputFileClick() {
     if (chosen.isEmpty()) {
         return;
     }
-    output_->setText(QFileInfo(chosen).suffix().isEmpty() ? chosen + QLatin1Char('.') + ext
-                                                          : chosen);
+    output_->setText(chosen);
 }
 
 void ExportPage::ExportReferencesClick() {

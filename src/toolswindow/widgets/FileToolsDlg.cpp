@@ -105,47 +105,56 @@ void FileToolsDlg::QueueDownload(const std::string& download) {
 
 bool FileToolsDlg::RunOperation(StatusLine::Operation operation) {
     auto finished = std::move(operation.finished);
-    operation.finished = [this, finished](const Outcome& outcome) {
-        --running_;
+    const auto id = nextOperation_++;
+    operation.finished = [this, finished, id](const Outcome& outcome) {
+        running_.erase(id);
         if (finished) {
             finished(outcome);
         }
         main_.RefreshCommandState();
     };
-    ++running_;
+    operation.owner = this;
+    running_.emplace(id, operation.kind);
     if (!main_.Status().Run(std::move(operation))) {
-        --running_;
+        running_.erase(id);
         return false;
     }
     return true;
 }
 
+// Each operation of the window that runs is stopped only when the user says so, in the words of
+// the lanes' abort buttons; it then ends as an abort does (whole references kept, a replacement
+// not made) before the window goes.
 bool FileToolsDlg::MayClose() {
-    if (running_ == 0) {
-        return true;
+    for (const auto& [id, kind] : running_) {
+        if (ShowMessage(this, MessageKind::Question,
+                        UiText(msg::Threads::AbortThreadQuestion, Message(kind)),
+                        help::kAbortOperation, QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) != QMessageBox::Yes) {
+            return false;
+        }
     }
-    ShowMessage(this, MessageKind::Warning, UiText(msg::FileOpen::ToolsThreadRunning),
-                help::kToolsWindow);
-    return false;
+    main_.Status().AbortAndFinish(this);
+    return running_.empty();
 }
 
+// The window closes as a widget does (the dialog's own close would reject it, which only asks
+// its frame to close again); its pages keep their settings.
 void FileToolsDlg::closeEvent(QCloseEvent* event) {
     if (!MayClose()) {
         event->ignore();
         return;
     }
-    PagedDialog::closeEvent(event);
+    (void)SavePages();
+    event->accept();
 }
 
 // Close and Escape close the child window it stands in.
 void FileToolsDlg::reject() {
-    if (!MayClose()) {
-        return;
-    }
-    (void)SavePages();
     if (QWidget* sub = parentWidget()) {
         sub->close();
-    } else {
+    } else if (MayClose()) {
+        (void)SavePages();
         PagedDialog::reject();
     }
 }

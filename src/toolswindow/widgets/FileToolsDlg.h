@@ -7,6 +7,8 @@
 #include "text/widgets/DialogPage.h"
 #include "toolswindow/widgets/ToolsHost.h"
 
+#include <map>
+
 namespace cvx {
 
 class ComparePage;
@@ -30,7 +32,7 @@ public:
     // ToolsHost
     MainForm& Main() override { return main_; }
     bool RunOperation(StatusLine::Operation operation) override;
-    int OperationsRunning() const override { return running_; }
+    int OperationsRunning() const override { return static_cast<int>(running_.size()); }
 
     ImportPage& Import() { return *import_; }
 
@@ -44,7 +46,9 @@ private:
     bool MayClose();
 
     MainForm& main_;
-    int running_ = 0;
+    // The operations of the window that run, by the order they started, with their kinds.
+    std::map<int, MsgId> running_;
+    int nextOperation_ = 0;
     ComparePage* compare_ = nullptr;
     DocumentPage* document_ = nullptr;
     ListPage* list_ = nullptr;

@@ -142,7 +142,11 @@ void ImportPage::Build() {
             tw::SuppliersCaption, supplierLow_, "CB_SupplierLow");
     selection_->setVisible(false);
     typeRow->addWidget(selection_, 1);
-    auto* typeButtons = new QVBoxLayout;
+    // The buttons keep their width while the choice beside them is hidden (no source yet).
+    auto* buttonColumn = new QWidget(this);
+    buttonColumn->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* typeButtons = new QVBoxLayout(buttonColumn);
+    typeButtons->setContentsMargins(0, 0, 0, 0);
     detect_ = NewButton(this, "BTN_DetectSource", tw::DetectSource);
     SetHint(*detect_, tw::DetectSourceHint);
     view_ = NewButton(this, "BTN_ViewSource", tw::ViewSource);
@@ -152,7 +156,7 @@ void ImportPage::Build() {
     typeButtons->addWidget(detect_);
     typeButtons->addWidget(view_);
     typeButtons->addStretch(1);
-    typeRow->addLayout(typeButtons);
+    typeRow->addWidget(buttonColumn, 0, Qt::AlignRight | Qt::AlignTop);
     layout->addLayout(typeRow);
 
     sourceNamePanel_ = new QFrame(this);
@@ -524,26 +528,30 @@ void ImportPage::ActiveWindowDestination() {
     destination_->setText(FromUtf8(windows.back()->FileName()));
 }
 
+// While the dialog is open the button's tip is off. A confirmed text is handed to every later
+// import and becomes the tip, in double quotes; the button's own hint stays its longer part (the
+// status line's), taken anew from the catalogue so that texts confirmed one after another do not
+// pile up. Cancel leaves the text that was in force, and an emptied text is no longer inserted.
 void ImportPage::BTN_CommonLabelClick() {
     labelDefined_->setVisible(false);
     commonLabel_->setToolTip(QString());
     SettingsStore store;
     std::string label = store.ReadText(Setting::ImportLabel);
-    if (!DlgCommonLabel::Ask(this, label)) {
-        return;
+    if (DlgCommonLabel::Ask(this, label)) {
+        (void)store.WriteText(Setting::ImportLabel, label);
+        label = store.ReadText(Setting::ImportLabel);
+        confirmedLabel_ = TrimBlanks(label).empty() ? std::string() : label;
     }
-    (void)store.WriteText(Setting::ImportLabel, label);
-    label = store.ReadText(Setting::ImportLabel);
-    if (TrimBlanks(label).empty()) {
-        return;
+    SetHint(*commonLabel_, tw::CommonTextHint);
+    labelDefined_->setVisible(!confirmedLabel_.empty());
+    if (!confirmedLabel_.empty()) {
+        commonLabel_->setToolTip(
+            QStringLiteral("\"%1\"").arg(FromCp1252(CodesToPlainText(confirmedLabel_))));
     }
-    confirmedLabel_ = label;
-    labelDefined_->setVisible(true);
-    commonLabel_->setToolTip(QStringLiteral("\"%1\"").arg(FromCp1252(CodesToPlainText(label))));
 }
 
 // What is refused before anything starts: a destination that is a folder, the download itself,
-// one that cannot be written.
+// a companion's name, one that cannot be written or that another writer holds.
 bool ImportPage::DestinationAcceptable(const std::string& source, const std::string& destination) {
     FileSystem& fs = FileSystem::Default();
     if (QFileInfo(FromUtf8(destination)).isDir()) {
@@ -560,13 +568,7 @@ bool ImportPage::DestinationAcceptable(const std::string& source, const std::str
         ShowFailure(this, named, help::kImportPage);
         return false;
     }
-    if (!FileWritable(fs, destination)) {
-        ShowMessage(this, MessageKind::Error,
-                    UiText(msg::FileOpen::DestinationWriteProtected, DisplayPath(destination)),
-                    help::kReadOnlyFile);
-        return false;
-    }
-    return true;
+    return OutputWritable(this, destination);
 }
 
 void ImportPage::START_ImportClick() {

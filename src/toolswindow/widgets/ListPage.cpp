@@ -204,8 +204,7 @@ void ListPage::GetListoutputNameClick() {
     if (chosen.isEmpty()) {
         return;
     }
-    output_->setText(QFileInfo(chosen).suffix().isEmpty() ? chosen + QLatin1Char('.') + ext
-                                                          : chosen);
+    output_->setText(chosen);
     openList_->setVisible(false);
 }
 

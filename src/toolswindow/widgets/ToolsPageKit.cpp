@@ -7,6 +7,7 @@
 #include "settings/DefaultDirectories.h"
 #include "settings/SettingsStore.h"
 #include "storage/FileSystem.h"
+#include "storage/WriteLock.h"
 #include "text/FileNames.h"
 #include "text/HelpTopics.h"
 #include "text/ShippedData.h"
@@ -118,7 +119,9 @@ bool OutputWritable(QWidget* parent, const std::string& name) {
                     help::kReadOnlyFile);
         return false;
     }
-    if (!CanCreateFile(fs, name)) {
+    // A writer that holds the file (another window's job, citavox-cli) would keep the operation
+    // waiting; the user hears of it now instead.
+    if (WriteLock held; !CanCreateFile(fs, name) || !held.TryAcquire(fs, fs.ResolveLinks(name))) {
         ShowMessage(parent, MessageKind::Error,
                     UiText(msg::FileOpen::DestinationInUse, DisplayPath(name)),
                     help::kDestinationInUse);

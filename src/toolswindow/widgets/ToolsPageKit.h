@@ -42,8 +42,9 @@ void ShowCounts(const FileCounts& counts, QLabel* count, QLabel* deleted, QLabel
 // end. True when the name was changed.
 bool ApplyListDirectory(QLineEdit& edit);
 
-// Whether an operation may write `name`: an existing file that is write-protected or that
-// another program holds is refused with its message (true: it may).
+// Whether an operation may write `name`: an existing file that is write-protected, that another
+// program holds open for writing or that another writer holds is refused with its message (true:
+// it may).
 bool OutputWritable(QWidget* parent, const std::string& name);
 
 // A hint of the catalogue ("short|long"): the short part as the tip and the accessible name, the

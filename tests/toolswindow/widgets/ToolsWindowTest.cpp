@@ -5,11 +5,14 @@
 // window while an operation runs.
 
 #include "shell/widgets/MainForm.h"
+#include "storage/FileSystem.h"
+#include "storage/WriteLock.h"
 #include "support/FileBytes.h"
 #include "support/SharedSamples.h"
 #include "support/TempDir.h"
 #include "support/widgets/GuiTest.h"
 #include "text/widgets/DialogSeams.h"
+#include "text/widgets/RichEditDA.h"
 #include "toolswindow/widgets/FileToolsDlg.h"
 #include "toolswindow/widgets/ImportPage.h"
 
@@ -22,14 +25,18 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace cvx {
 namespace {
@@ -177,12 +184,72 @@ TEST_F(ToolsWindowTest, ImportAsksBeforeAppendingToAnExistingFile) {
     EXPECT_EQ(test::ReadBytes(destination), test::ReadBytes(theirs));
 }
 
+// The common text as the user sets, replaces, keeps and clears it: the button's tip names the
+// text in force, its own hint stays (once) for the status line, and imports insert exactly the
+// text in force.
+TEST_F(ToolsWindowTest, CommonTextIsShownOnItsButtonAndInsertedUntilCleared) {
+    const std::string source = dir_.Write(
+        "two.ris", "TY  - JOUR\r\nAU  - Writer, Anne\r\nTI  - A paper\r\nJO  - Journal of "
+                   "Tests\r\nPY  - 2001\r\nER  - \r\n\r\nTY  - JOUR\r\nAU  - Author, Ben\r\n"
+                   "TI  - Another paper\r\nJO  - Journal of Tests\r\nPY  - 2002\r\nER  - \r\n");
+    FileToolsDlg& tools = Tools(ToolsPage::Import);
+    auto* button = Find<QPushButton>(tools, "BTN_CommonLabel");
+    auto* defined = Find<QLabel>(tools, "IM_IndicateLabelDefined");
+    const QString ownHint = button->statusTip();
+    struct Row {
+        std::optional<const char*> typed; // nullopt: Cancel
+        const char* inForce;              // empty: none
+        const char* why;
+    };
+    const Row rows[] = {
+        {"Shelf B", "Shelf B", "a first text"},
+        {"Read in May", "Read in May", "a second text replaces it; the hint does not pile up"},
+        {std::nullopt, "Read in May", "Cancel keeps the text in force"},
+        {"", "", "an emptied text is no longer inserted"},
+    };
+    int imports = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        onModal = [&row](QDialog& dialog) {
+            if (!row.typed) {
+                dialog.reject();
+            } else {
+                auto* edit = dialog.findChild<RichEditDA*>(QStringLiteral("REDA_CommonLabel"));
+                edit->clear();
+                QTest::keyClicks(edit, QString::fromLatin1(*row.typed));
+                dialog.accept();
+            }
+            return dialog.result();
+        };
+        Click(tools, "BTN_CommonLabel");
+        const std::string inForce = row.inForce;
+        EXPECT_EQ(defined->isVisibleTo(&tools), !inForce.empty());
+        EXPECT_EQ(button->toolTip().toStdString(),
+                  inForce.empty() ? ownHint.toStdString() : "\"" + inForce + "\"");
+        EXPECT_EQ(button->statusTip(), ownHint);
+
+        const std::string destination = dir_.File("import" + std::to_string(++imports) + ".ref");
+        tools.Import().QueueDownload(source);
+        Type(Find<QLineEdit>(tools, "EDIT_ImportDestinationFile"), destination);
+        Click(tools, "START_Import");
+        ASSERT_TRUE(Idle(tools));
+        const std::string written = test::ReadBytes(destination);
+        for (const char* text : {"Shelf B", "Read in May"}) {
+            EXPECT_EQ(written.find(text) != std::string::npos, inForce == text) << text;
+        }
+    }
+}
+
 // What is refused before anything starts, and that nothing was written.
 TEST_F(ToolsWindowTest, BadDestinationsAreRefusedBeforeTheImportStarts) {
     CITAVOX_SKIP_WITHOUT_SAMPLES();
     const std::string source = dir_.File("embase.ris");
     fs::copy_file(test::SamplePath("ris/asreview_embase.ris"), source);
     fs::create_directory(dir_.File("folder"));
+    const std::string heldText = " R1\r\n Writer, A.\r\n A title.\r\n 2001\r\n A Journal\r\n\r\n";
+    const std::string held = dir_.Write("held.ref", heldText);
+    WriteLock otherWriter;
+    ASSERT_TRUE(otherWriter.TryAcquire(FileSystem::Default(), held));
     struct Row {
         std::string destination;
         const char* why;
@@ -191,6 +258,7 @@ TEST_F(ToolsWindowTest, BadDestinationsAreRefusedBeforeTheImportStarts) {
         {dir_.File("folder"), "a folder"},
         {source, "the download itself"},
         {dir_.File("lib.map"), "a companion's name"},
+        {held, "a file another writer holds"},
     };
     FileToolsDlg& tools = Tools(ToolsPage::Import);
     for (const Row& row : rows) {
@@ -208,6 +276,85 @@ TEST_F(ToolsWindowTest, BadDestinationsAreRefusedBeforeTheImportStarts) {
     EXPECT_EQ(test::ReadBytes(source),
               test::ReadBytes(test::SamplePath("ris/asreview_embase.ris")));
     EXPECT_FALSE(fs::exists(dir_.File("lib.map")));
+    EXPECT_EQ(test::ReadBytes(held), heldText);
+}
+
+// A download of 100,000 short journal articles in RIS.
+std::string LargeDownload(const test::TempDir& dir) {
+    std::string text;
+    for (int i = 1; i <= 100'000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "TY  - JOUR\r\nAU  - Writer" + n + ", Anne\r\nTI  - The matter of paper " + n +
+                "\r\nJO  - Journal of Tests\r\nPY  - " + std::to_string(1950 + i % 70) +
+                "\r\nSP  - " + std::to_string(i % 900) + "\r\nER  - \r\n\r\n";
+    }
+    return dir.Write("large.ris", text);
+}
+
+// An import of 100,000 records stopped midway, by the lane's abort button or by closing the
+// window or the program, keeps whole references: the destination is the beginning of what the
+// whole import writes, cut after a reference. Closing asks first; No leaves the import running.
+TEST_F(ToolsWindowTest, StoppingALargeImportKeepsWholeReferences) {
+    const std::string source = LargeDownload(dir_);
+    const std::string whole = dir_.File("whole.ref");
+    ASSERT_EQ(Cli({QStringLiteral("import"), QString::fromStdString(source),
+                   QString::fromStdString(whole)}),
+              0);
+    const std::string all = test::ReadBytes(whole);
+    struct Row {
+        const char* destination;
+        std::function<void(FileToolsDlg&)> stop;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"aborted.ref",
+         [this](FileToolsDlg&) {
+             QTest::mouseClick(Find<QPushButton>(*form_, "BTN_Abort_B"), Qt::LeftButton);
+         },
+         "the abort button of the import's lane"},
+        {"closed.ref",
+         [this](FileToolsDlg& tools) {
+             answer = QMessageBox::No;
+             EXPECT_FALSE(tools.parentWidget()->close());
+             EXPECT_EQ(tools.OperationsRunning(), 1) << "No keeps the import running";
+             ASSERT_EQ(DialogSeams::Messages().size(), 1U);
+             EXPECT_EQ(DialogSeams::Messages()[0].kind, MessageKind::Question);
+             answer = QMessageBox::Yes;
+             EXPECT_TRUE(tools.parentWidget()->close());
+         },
+         "closing the tools window"},
+        {"quit.ref",
+         [this](FileToolsDlg&) {
+             answer = QMessageBox::Yes;
+             EXPECT_TRUE(form_->close());
+             ASSERT_EQ(DialogSeams::Messages().size(), 1U) << "the tools window asked";
+         },
+         "closing the program"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(WaitFor([this] {
+            return form_->findChild<FileToolsDlg*>() == nullptr ||
+                   form_->findChild<FileToolsDlg*>()->isVisible();
+        }));
+        FileToolsDlg& tools = Tools(ToolsPage::Import);
+        tools.Import().QueueDownload(source);
+        const std::string destination = dir_.File(row.destination);
+        Type(Find<QLineEdit>(tools, "EDIT_ImportDestinationFile"), destination);
+        Click(tools, "START_Import");
+        auto* bar = Find<QProgressBar>(*form_, "M_ProgressBarB");
+        ASSERT_TRUE(WaitFor([bar] { return bar->value() > 0; }));
+        DialogSeams::ClearLog();
+        row.stop(tools);
+        ASSERT_TRUE(WaitFor([this] {
+            return form_->findChild<FileToolsDlg*>() == nullptr ||
+                   form_->findChild<FileToolsDlg*>()->OperationsRunning() == 0;
+        }));
+        const std::string kept = fs::exists(destination) ? test::ReadBytes(destination) : "";
+        EXPECT_LT(kept.size(), all.size()) << "stopped before its end";
+        EXPECT_EQ(all.compare(0, kept.size(), kept), 0);
+        EXPECT_TRUE(kept.empty() || kept.ends_with("\r\n\r\n")) << "cut after a reference";
+    }
 }
 
 TEST_F(ToolsWindowTest, SortWritesWhatTheCommandLineWrites) {
@@ -262,6 +409,9 @@ TEST_F(ToolsWindowTest, ExportWritesEachLayoutAsTheCommandLine) {
     const char* layouts[] = {"medline", "ris", "bibtex", "csl-json"};
     FileToolsDlg& tools = Tools(ToolsPage::Export);
     Type(Find<QLineEdit>(tools, "EDIT_ExportRefFile"), refs);
+    EXPECT_EQ(Find<QLineEdit>(tools, "EDIT_ExportOutputFile")->text().toStdString(),
+              dir_.File("refs.txt"))
+        << "the output is named after the file, with the last export's extension";
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(layouts[i]);
         const std::string ours = dir_.File(std::string(layouts[i]) + ".gui");
