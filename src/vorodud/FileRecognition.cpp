@@ -16,7 +16,7 @@ namespace cvx::vorodud {
 namespace {
 
 // Enough of a file to tell its kind by: a reference file's first block, a binary file's NUL.
-constexpr std::size_t kHeadBytes = 64 * 1024;
+constexpr std::size_t kHeadBytes = std::size_t{64} * 1024;
 
 // The kinds of files the completion reads, by their extensions (lower case).
 constexpr std::array<std::string_view, 8> kManuscriptExtensions = {"rtf", "tex", "latex", "docx",

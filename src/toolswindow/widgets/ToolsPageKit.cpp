@@ -164,7 +164,7 @@ QLabel* ToolsPageBase::NewLabel(const char* name, const QString& text) {
 }
 
 std::string FormatLibraryDirectory(const std::string& stored) {
-    const std::string trimmed = TrimBlanks(stored);
+    std::string trimmed = TrimBlanks(stored);
     if (!trimmed.empty()) {
         return trimmed;
     }
