@@ -7,11 +7,13 @@
 
 #include "ShowExposed.h"
 #include "shell/widgets/MainForm.h"
+#include "shell/widgets/StatusLine.h"
 #include "toolswindow/widgets/FileToolsDlg.h"
 #include "toolswindow/widgets/ImportPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -174,8 +176,15 @@ void BM_ImportThroughPage(benchmark::State& state) {
         sinceTick.start();
         ticks.start();
         user.start();
-        while (tools->OperationsRunning() > 0) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The program's own event loop, as the user has it, until the import has ended.
+        QEventLoop loop;
+        QObject::connect(&form.Status(), &cvx::StatusLine::OperationsChanged, &loop, [&] {
+            if (tools->OperationsRunning() == 0) {
+                loop.quit();
+            }
+        });
+        if (tools->OperationsRunning() > 0) {
+            loop.exec();
         }
         ticks.stop();
         user.stop();
