@@ -182,10 +182,7 @@ void SortPage::StartSortingClick() {
     const std::string sorted = FieldPath(*sorted_);
     FileSystem& fs = FileSystem::Default();
     const bool inPlace = UpperText(unsorted) == UpperText(sorted);
-    if (fs.Stat(sorted).exists && !FileWritable(fs, sorted)) {
-        ShowMessage(this, MessageKind::Error,
-                    UiText(msg::FileOpen::DestinationWriteProtected, DisplayPath(sorted)),
-                    help::kReadOnlyFile);
+    if (!OutputWritable(this, sorted)) {
         return;
     }
     // A sort never takes the place of another file without being asked.

@@ -373,6 +373,22 @@ TEST_F(ToolsWindowTest, SortWritesWhatTheCommandLineWrites) {
     EXPECT_EQ(test::ReadBytes(dir_.File("gui.ref")), test::ReadBytes(dir_.File("cli.ref")));
 }
 
+// A sorted file that another writer holds is refused at the start, not waited for.
+TEST_F(ToolsWindowTest, SortRefusesASortedFileAnotherWriterHolds) {
+    const std::string refs = Example("refs.ref");
+    const std::string held = dir_.Write("held.ref", " R1\r\n Writer, A.\r\n A title.\r\n\r\n");
+    WriteLock otherWriter;
+    ASSERT_TRUE(otherWriter.TryAcquire(FileSystem::Default(), held));
+    FileToolsDlg& tools = Tools(ToolsPage::Sort);
+    Type(Find<QLineEdit>(tools, "EDIT_UnsortedFile"), refs);
+    Type(Find<QLineEdit>(tools, "EDIT_SortedFile"), held);
+    DialogSeams::ClearLog();
+    Click(tools, "BTN_StartSorting");
+    EXPECT_EQ(DialogSeams::Messages().size(), 1U);
+    EXPECT_EQ(tools.OperationsRunning(), 0);
+    EXPECT_EQ(test::ReadBytes(held), " R1\r\n Writer, A.\r\n A title.\r\n\r\n");
+}
+
 TEST_F(ToolsWindowTest, CompareWritesCommonAndUniqueAsTheCommandLine) {
     const std::string refs = Example("refs.ref");
     // The filter holds the first half of the references.
