@@ -4,17 +4,16 @@
 // second open of the file does. Besides, the refresh of the command state (every command's enabled
 // and checked state) with ten reference windows open, which runs after every change.
 
+#include "ShowExposed.h"
 #include "shell/widgets/MainForm.h"
 #include "shell/widgets/RefWinForm.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -81,18 +80,6 @@ void PrivateSettings() {
 
 QListView* ListOf(cvx::RefWinForm& window) {
     return window.findChild<QListView*>(QStringLiteral("SingleLineDisplay"));
-}
-
-// Shows a window and waits until the platform has exposed it: before that nothing paints.
-void ShowExposed(QWidget& window) {
-    window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while ((window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) &&
-           waited.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    QApplication::processEvents();
 }
 
 // Paints the widget and its children now into the window's backing store, once, as the screen

@@ -12,6 +12,7 @@
 #include "text/widgets/HelpViewer.h"
 #include "text/widgets/Icons.h"
 #include "text/widgets/QtText.h"
+#include "toolswindow/widgets/FileToolsDlg.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -111,6 +112,8 @@ int CitavoxApp::Run(int argc, char** argv) {
     splash->show();
     splash->Step(25);
     MainForm form;
+    FileToolsProvider tools;
+    form.SetToolsProvider(&tools);
     splash->Step(25);
     QObject::connect(&channel, &InstanceChannel::Received, &form, &MainForm::HandOverReceived);
     form.show();

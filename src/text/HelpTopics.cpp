@@ -9,6 +9,7 @@ namespace {
 
 using mw = msg::MainWindow;
 using ht = msg::HelpTopics;
+using tw = msg::ToolsWindow;
 
 // A command's topic is titled with its caption; the other topics have titles of their own.
 constexpr std::array kTopics{
@@ -69,7 +70,14 @@ constexpr std::array kTopics{
     HelpTopic{1507, mw::SuppressRTFformat1},
     HelpTopic{1508, mw::EnableLaTexprocessing1},
     HelpTopic{1600, mw::Tools1},
+    HelpTopic{help::kComparePage, tw::Comparefiles1},
+    HelpTopic{help::kDocumentPage, tw::Completeadocument1},
+    HelpTopic{help::kListPage, tw::Createreferencelists1},
+    HelpTopic{help::kExportPage, tw::Exportreferences1},
+    HelpTopic{help::kImportCommand, tw::Importreferences1},
+    HelpTopic{help::kSortPage, tw::Sortfiles1},
     HelpTopic{1609, mw::Sortdisplayorder1},
+    HelpTopic{help::kCompareResult, tw::CompareResultTopic},
     HelpTopic{1700, mw::Window1},
     HelpTopic{1701, mw::WindowCascadeItem},
     HelpTopic{1702, mw::WindowTileItem},
@@ -78,11 +86,18 @@ constexpr std::array kTopics{
     HelpTopic{1800, mw::Help1},
     HelpTopic{1801, mw::Contents1},
     HelpTopic{help::kAbout, mw::HelpAboutItem},
+    HelpTopic{help::kImportPage, tw::ImportTitle},
+    HelpTopic{help::kImportResult, tw::ImportResultTopic},
+    HelpTopic{help::kCommonLabel, tw::CommonLabelTopic},
+    HelpTopic{help::kSourceTypes, tw::SourceTypesTopic},
     HelpTopic{help::kReferenceBeyondEnd, ht::ReferenceBeyondEnd},
     HelpTopic{help::kNoSuchFile, ht::NoSuchFile},
     HelpTopic{help::kEmptyFile, ht::EmptyFile},
     HelpTopic{help::kReadOnlyFile, ht::ReadOnlyFile},
+    HelpTopic{help::kDestinationInUse, tw::DestinationInUseTopic},
     HelpTopic{help::kThreadsBusy, ht::ThreadsBusy},
+    HelpTopic{help::kImportFailed, tw::ImportFailedTopic},
+    HelpTopic{help::kCompareOutput, tw::CompareOutputTopic},
     HelpTopic{help::kTooManyTagged, ht::TooManyTagged},
     HelpTopic{help::kAbortOperation, ht::AbortOperation},
     HelpTopic{help::kCompressFile, ht::CompressFile},

@@ -50,6 +50,23 @@ inline constexpr int kThreadsBusy = 3107;
 inline constexpr int kTooManyTagged = 3112;
 inline constexpr int kAbortOperation = 3301;
 inline constexpr int kCompressFile = 3302;
+// The tools window and its pages.
+inline constexpr int kToolsWindow = 1600;
+inline constexpr int kComparePage = 1601;
+inline constexpr int kDocumentPage = 1602;
+inline constexpr int kListPage = 1603;
+inline constexpr int kExportPage = 1604;
+inline constexpr int kImportCommand = 1605;
+inline constexpr int kSortPage = 1607;
+inline constexpr int kCompareResult = 1622;
+inline constexpr int kImportPage = 2001;
+inline constexpr int kImportResult = 2002;
+inline constexpr int kCommonLabel = 2003;
+inline constexpr int kSourceTypes = 2050;
+inline constexpr int kSourceTypeBase = 2100; // + the source type
+inline constexpr int kDestinationInUse = 3106;
+inline constexpr int kImportFailed = 3110;
+inline constexpr int kCompareOutput = 3111;
 // Contexts of this implementation's own messages.
 inline constexpr int kFileNotRead = 3401;
 inline constexpr int kReplaceTags = 3402;

@@ -115,9 +115,9 @@ ImportReport Import(const ImportRequest& request, const ImportSettings& settings
         report.messages.push_back(ResultMessage(report.code, text));
         return report;
     }
-    if (!request.label.empty()) {
-        lexmill_SetCommonLabel(lx::Arg(request.label).c_str());
-    }
+    // The library keeps a common text until it is given another: each import sets its own, an
+    // empty one included, so that a text of an earlier import in this process never reappears.
+    lexmill_SetCommonLabel(lx::Arg(request.label).c_str());
     RunToTheEnd(driver, type, request, progress);
     report.code = driver.LastResult(text);
     report.counters = driver.LastCounters();

@@ -28,8 +28,8 @@ struct ImportRequest {
     // Make the destination, append to it, or replace it (its old text kept as "bak").
     DestinationMode mode = DestinationMode::New;
     // The common text put at the top of every imported reference's abstract/comment part (code
-    // page 1252 with markup codes). Lexmill keeps it for later imports of the process; empty
-    // leaves the text Lexmill has (none until one is set).
+    // page 1252 with markup codes); empty for none. Each import sets its own: a text given to an
+    // earlier import of the process is not inserted again.
     std::string label;
 };
 

@@ -155,7 +155,7 @@ TEST_F(ImportJobTest, ALegacyCodePageIsReported) {
     EXPECT_TRUE(clean.messages.empty()) << clean.messages[0];
 }
 
-TEST_F(ImportJobTest, AppendsAndPutsTheCommonTextIntoEveryReference) {
+TEST_F(ImportJobTest, AppendsAndPutsTheCommonTextIntoEveryReferenceOfThatImportOnly) {
     const std::string out = dir.File("refs.ref");
     test::WriteBytes(out, test::NumberedFile(2));
     vorodud::ImportRequest request;
@@ -172,6 +172,13 @@ TEST_F(ImportJobTest, AppendsAndPutsTheCommonTextIntoEveryReference) {
         ++labels;
     }
     EXPECT_EQ(labels, 2u);
+
+    // The next import without a common text inserts none: the text of the last one is gone.
+    request.destination = dir.File("plain.ref");
+    request.mode = DestinationMode::New;
+    request.label.clear();
+    ASSERT_TRUE(Run(request).Succeeded());
+    EXPECT_EQ(test::ReadBytes(request.destination).find("Imported"), std::string::npos);
 }
 
 TEST(DetectSourceTest, ReadableRecognisedOrNot) {

@@ -72,6 +72,13 @@ enum class Command : int {
     EnableLaTexprocessing1,
     // Tools
     Sortdisplayorder1,
+    // Tools: the pages of the tools window
+    Comparefiles1,
+    Completeadocument1,
+    Createreferencelists1,
+    Exportreferences1,
+    Importreferences1,
+    Sortfiles1,
     // Window
     WindowCascadeItem,
     WindowTileItem,

@@ -39,11 +39,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -131,6 +134,7 @@ MainForm::MainForm(QWidget* parent)
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(area_);
+    setAcceptDrops(true);
     status_ = new StatusLine(this);
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(true);
@@ -269,7 +273,10 @@ void MainForm::BuildMenus() {
             {C::Loadformatfile1, C::Applyformattorefheader1, kSeparator, C::CreateLongformat1,
              C::CreateShortformat1, C::Createpseudocitation1, kSeparator, C::Hidefilereference1,
              C::SuppressRTFformat1, C::EnableLaTexprocessing1});
-    AddMenu(nullptr, "Tools1", mw::Tools1, 1600, {C::Sortdisplayorder1});
+    AddMenu(nullptr, "Tools1", mw::Tools1, 1600,
+            {C::Comparefiles1, C::Completeadocument1, C::Createreferencelists1,
+             C::Exportreferences1, C::Importreferences1, C::Sortfiles1, kSeparator,
+             C::Sortdisplayorder1});
     windowMenu_ =
         AddMenu(nullptr, "Window1", mw::Window1, 1700,
                 {C::WindowCascadeItem, C::WindowTileItem, C::WindowMinimizeItem, C::Browse1});
@@ -312,6 +319,8 @@ void MainForm::BuildToolBars() {
     addButton(mainToolBar_, "SP_Tag", C::Tagreferences1, mw::SpTag);
     addButton(mainToolBar_, "SP_Get", C::Getreferences2, mw::SpGet);
     addButton(mainToolBar_, "SP_Locate", C::Locatereferences2, mw::SpLocate);
+    addButton(mainToolBar_, "SP_Import", C::Importreferences1, msg::ToolsWindow::SpImport);
+    addButton(mainToolBar_, "SP_List", C::Createreferencelists1, msg::ToolsWindow::SpList);
 
     AddDisplayOrderBox(mainToolBar_);
 
@@ -605,7 +614,8 @@ bool MainForm::OpenFileCommand(const std::string& command) {
         return true;
     }
     if (FileExists(request.file)) {
-        return OpenNewWindow(request.file, request.position) != nullptr;
+        return !RedirectNonReference(request.file) &&
+               OpenNewWindow(request.file, request.position) != nullptr;
     }
     ShowMessage(this, MessageKind::Error,
                 UiText(msg::FileOpen::NoSuchFile, PathArgument(FromUtf8(request.file))),
@@ -619,16 +629,109 @@ void MainForm::OpenAndRemember(const std::string& command) {
     }
 }
 
-// The tools window is built by a later version: the request is kept, and the user told that it
-// cannot be carried out yet.
+// Without a provider (a program built without the tools window) the request is kept and the user
+// told that it cannot be carried out.
 void MainForm::ShowToolsPage(int page, const std::string& document) {
     requestedToolsPage_ = page;
     requestedDocument_ = document;
-    const std::string request =
-        page == kToolsDocumentPage ? "ZOZIZO.EXE " + document : std::string("ZEROREV.EXE");
-    ShowMessage(this, MessageKind::Information,
-                UiText(msg::Desktop::ToolsWindowMissing, PathArgument(FromUtf8(request))),
-                help::kMainWindow);
+    if (tools_ == nullptr) {
+        const std::string request =
+            page == kToolsDocumentPage ? "ZOZIZO.EXE " + document : std::string("ZEROREV.EXE");
+        ShowMessage(this, MessageKind::Information,
+                    UiText(msg::Desktop::ToolsWindowMissing, PathArgument(FromUtf8(request))),
+                    help::kMainWindow);
+        return;
+    }
+    ToolsWindowLink* window = ShowTools(static_cast<ToolsPage>(page));
+    if (page == kToolsDocumentPage) {
+        window->SetDocumentName(document);
+    }
+}
+
+// A closed tools window goes with its frame; the frame may outlive it for a moment, and a request
+// in that moment makes a new window.
+bool MainForm::ToolsWindowAlive() const {
+    return toolsSub_ != nullptr && toolsSub_->widget() != nullptr && !toolsSub_->isHidden();
+}
+
+ToolsWindowLink* MainForm::OpenToolsWindow() const {
+    return ToolsWindowAlive() ? toolsWindow_ : nullptr;
+}
+
+ToolsWindowLink* MainForm::ShowTools(ToolsPage page) {
+    if (tools_ == nullptr) {
+        return nullptr;
+    }
+    const RefWinForm* active = ActiveRefWin();
+    const std::string activeFile = active != nullptr ? active->FileName() : std::string();
+    if (!ToolsWindowAlive()) {
+        toolsWindow_ = tools_->MakeToolsWindow(*this);
+        QWidget* window = toolsWindow_->Window();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        toolsSub_ = area_->addSubWindow(window);
+        toolsSub_->setWindowIcon(ProgramIcon(IconKind::Application));
+        toolsSub_->setProperty(kFullTitleProperty, window->windowTitle());
+        connect(toolsSub_, &QObject::destroyed, this, [this] {
+            if (!tearingDown_) {
+                ShowTitle();
+                RefreshCommandState();
+            }
+        });
+        // Its size follows its font and language: what its pages need, never less.
+        toolsSub_->adjustSize();
+        toolsSub_->setMinimumSize(toolsSub_->sizeHint());
+        toolsSub_->show();
+        PlaceInside(*toolsSub_);
+        ShowTitle();
+    }
+    toolsWindow_->ShowPage(page, activeFile);
+    if (toolsSub_->isMinimized()) {
+        toolsSub_->showNormal();
+    }
+    area_->setActiveSubWindow(toolsSub_);
+    return toolsWindow_;
+}
+
+bool MainForm::RedirectNonReference(const std::string& file) {
+    if (tools_ == nullptr) {
+        return false;
+    }
+    const OpenedFileNature nature = tools_->Recognise(file);
+    switch (nature.kind) {
+    case OpenedFileNature::Kind::ReferenceFile:
+        return false;
+    case OpenedFileNature::Kind::Download:
+        ShowTools(ToolsPage::Import)->QueueDownload(file);
+        status_->ShowText(MessageText(nature.message));
+        return true;
+    case OpenedFileNature::Kind::Manuscript:
+        ShowTools(ToolsPage::Document)->SetDocumentName(file);
+        status_->ShowText(MessageText(nature.message));
+        return true;
+    case OpenedFileNature::Kind::Other:
+        ShowMessage(this, MessageKind::Warning, MessageText(nature.message), help::kFileNotRead);
+        return true;
+    }
+    return true;
+}
+
+void MainForm::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() &&
+        std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+        event->acceptProposedAction();
+    }
+}
+
+// Every file in turn: reference files open in windows, downloads queue on the import page.
+void MainForm::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            OpenAndRemember(ToUtf8(url.toLocalFile()));
+        }
+    }
 }
 
 void MainForm::HandOverReceived(int code, const QString& text) {
@@ -764,6 +867,12 @@ void MainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
+    // The tools window goes first: while one of its operations runs it asks, and the program
+    // stays open when the user keeps the operation.
+    if (ToolsWindowAlive() && !toolsSub_->close()) {
+        event->ignore();
+        return;
+    }
     // The files open now are opened again at the next start, in the order they were opened, the
     // active one last so that it is active again; with none open, none are, rather than those of
     // some earlier run.

@@ -11,10 +11,12 @@
 #include "shell/RecentFiles.h"
 #include "shell/widgets/CommandTable.h"
 #include "shell/widgets/RefWinServices.h"
+#include "shell/widgets/ToolsWindowLink.h"
 #include "text/Catalogue.h"
 #include "text/Outcome.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -81,6 +83,13 @@ public:
     // The tools window's page a command string asked for (none before the tools window exists).
     int RequestedToolsPage() const { return requestedToolsPage_; }
     const std::string& RequestedDocument() const { return requestedDocument_; }
+    // The maker of the tools window; without one the tools window's requests are refused.
+    void SetToolsProvider(ToolsProvider* provider) { tools_ = provider; }
+    // The tools window, made and shown on `page` when it does not exist; null without a
+    // provider. `activeFile` as ToolsWindowLink::ShowPage takes it.
+    ToolsWindowLink* ShowTools(ToolsPage page);
+    // The tools window when it is open, else null.
+    ToolsWindowLink* OpenToolsWindow() const;
 
     // RefWinServices
     StatusLine& Status() override { return *status_; }
@@ -92,12 +101,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Files dropped from a file manager open as a command line names them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Remembers the size of the reference windows when the user has left them.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The tools window exists and is not closed.
+    bool ToolsWindowAlive() const;
     void BuildActions();
     void BuildMenus();
     QMenu* AddMenu(QMenu* into, const char* name, MsgId title, int help,
@@ -123,6 +137,9 @@ private:
     void SaveWindowPosition();
     void SaveReferenceWindowSize();
     void ShowToolsPage(int page, const std::string& document);
+    // A file that is no reference file goes to the page that takes it, or is said what it seems
+    // to be; false when it is a reference file, which opens in a window.
+    bool RedirectNonReference(const std::string& file);
 
     // The index queue: the next file that exists and holds references is built in the dual
     // lane; its window is disabled meanwhile and maps its file anew afterwards.
@@ -177,6 +194,9 @@ private:
     QTimer placeTimer_;      // stores the main window's place once the user has left it
     QTimer childPlaceTimer_; // the same for the reference windows' size
     QMdiSubWindow* placedChild_ = nullptr;
+    ToolsProvider* tools_ = nullptr;
+    QPointer<QMdiSubWindow> toolsSub_;
+    ToolsWindowLink* toolsWindow_ = nullptr; // valid while toolsSub_ is
     int requestedToolsPage_ = 0;
     std::string requestedDocument_;
     bool started_ = false;

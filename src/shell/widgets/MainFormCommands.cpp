@@ -16,6 +16,7 @@ namespace cvx {
 namespace {
 
 using mw = msg::MainWindow;
+using tw = msg::ToolsWindow;
 using C = Command;
 using S = CommandState;
 
@@ -241,6 +242,25 @@ std::span<const CommandRow> MainForm::Commands() {
         {C::Sortdisplayorder1, "Sortdisplayorder1", mw::Sortdisplayorder1,
          Qt::CTRL | Qt::ALT | Qt::Key_O, IconKind::SortDisplay, 1609, NoDisplaySort, nullptr,
          [](MainForm& m) { w(m).SortDisplayOrder(); }},
+        // Tools: the pages of the tools window
+        {C::Comparefiles1, "Comparefiles1", tw::Comparefiles1, Qt::CTRL | Qt::ALT | Qt::Key_C,
+         IconKind::None, help::kComparePage, Always, nullptr,
+         [](MainForm& m) { m.ShowTools(ToolsPage::Compare); }},
+        {C::Completeadocument1, "Completeadocument1", tw::Completeadocument1,
+         Qt::CTRL | Qt::ALT | Qt::Key_D, IconKind::None, help::kDocumentPage, Always, nullptr,
+         [](MainForm& m) { m.ShowTools(ToolsPage::Document); }},
+        {C::Createreferencelists1, "Createreferencelists1", tw::Createreferencelists1,
+         Qt::CTRL | Qt::ALT | Qt::Key_L, IconKind::MakeList, help::kListPage, Always, nullptr,
+         [](MainForm& m) { m.ShowTools(ToolsPage::List); }},
+        {C::Exportreferences1, "Exportreferences1", tw::Exportreferences1,
+         Qt::CTRL | Qt::ALT | Qt::Key_E, IconKind::None, help::kExportPage, Always, nullptr,
+         [](MainForm& m) { m.ShowTools(ToolsPage::Export); }},
+        {C::Importreferences1, "Importreferences1", tw::Importreferences1,
+         Qt::CTRL | Qt::ALT | Qt::Key_I, IconKind::Import, help::kImportCommand, Always, nullptr,
+         [](MainForm& m) { m.ShowTools(ToolsPage::Import); }},
+        {C::Sortfiles1, "Sortfiles1", tw::Sortfiles1, Qt::CTRL | Qt::ALT | Qt::Key_S,
+         IconKind::None, help::kSortPage, Always, nullptr,
+         [](MainForm& m) { m.ShowTools(ToolsPage::Sort); }},
         // Window
         {C::WindowCascadeItem, "WindowCascadeItem", mw::WindowCascadeItem,
          Qt::CTRL | Qt::Key_F5, IconKind::None, 1701, Children, nullptr,

@@ -204,6 +204,7 @@ bool StatusLine::RunDual(Operation operation, int queuePermille) {
 
 void StatusLine::Start(Lane& lane, Operation operation, const std::function<void()>& release) {
     lane.kind = operation.kind;
+    lane.owner = operation.owner;
     lane.progress->Restart();
     lane.first->setText(operation.text);
     lane.first->setVisible(!operation.text.isEmpty());
@@ -279,6 +280,21 @@ void StatusLine::AbortAndWait() {
         stop(lane);
     }
     stop(dual_);
+}
+
+void StatusLine::AbortAndFinish(const QObject* owner) {
+    bool stopped = false;
+    for (Lane& lane : lanes_) {
+        if (lane.thread != nullptr && lane.owner == owner) {
+            lane.progress->RequestAbort();
+            lane.thread->wait();
+            stopped = true;
+        }
+    }
+    if (stopped) {
+        // The ends of the threads wait among this line's events; they are handled here.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
 }
 
 void StatusLine::UpdateRunningCount() {

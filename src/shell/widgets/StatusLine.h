@@ -31,6 +31,7 @@ public:
         MsgId kind = msg::Threads::Listing; // its name for the abort question ("listing")
         QString text; // the lane's first panel while it runs; the panel is hidden when empty
         bool abortable = true;
+        const QObject* owner = nullptr;               // the window that started it (AbortAndFinish)
         std::function<Outcome(Progress&)> work;       // on a worker thread
         std::function<void(const Outcome&)> finished; // on the main thread
     };
@@ -58,6 +59,9 @@ public:
     // The program is closing: every operation is asked to stop and its thread awaited. Their
     // handlers run when the main thread next processes its events.
     void AbortAndWait();
+    // A window that closes: the operations it started are asked to stop, their threads awaited
+    // and their handlers run now, so that nothing of the window is left half-done behind it.
+    void AbortAndFinish(const QObject* owner);
 
 signals:
     // An operation started or ended (the command state depends on it).
@@ -73,6 +77,7 @@ private:
         LaneProgress* progress = nullptr;
         QThread* thread = nullptr;
         MsgId kind = msg::Threads::Listing;
+        const QObject* owner = nullptr;
     };
 
     // The general panel's Progress: the main thread reports directly.

@@ -2,6 +2,7 @@
 
 #include "text/HelpTopics.h"
 #include "text/Outcome.h"
+#include "text/widgets/FilterExtension.h"
 #include "text/widgets/HelpViewer.h"
 #include "text/widgets/QtText.h"
 
@@ -93,14 +94,26 @@ QString AskOpenFileName(QWidget* parent, const QString& title, const QString& di
     return QFileDialog::getOpenFileName(parent, title, directory, filter);
 }
 
+// A name without an extension gets that of the chosen filter (FilterExtension.h); an answer of
+// the seams stands for a name typed with the first filter chosen.
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& directory,
                         const QString& filter) {
+    const QString first = filter.section(QStringLiteral(";;"), 0, 0);
     Seams& seams = TheSeams();
     if (seams.installed) {
-        return seams.fileNames ? seams.fileNames(title) : QString();
+        return WithFilterExtension(seams.fileNames ? seams.fileNames(title) : QString(), first);
     }
-    return QFileDialog::getSaveFileName(parent, title, directory, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(parent, title, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(FilterExtension(first));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& chosen) { dialog.setDefaultSuffix(FilterExtension(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return WithFilterExtension(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
 }
 
 void Beep() {

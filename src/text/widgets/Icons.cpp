@@ -155,6 +155,23 @@ void DrawShape(QPainter& p, IconKind kind, const QColor& ink, double side) {
         p.drawPath(head);
         break;
     }
+    case IconKind::Import:
+        // An arrow coming down into a tray.
+        p.drawLine(QPointF(0.5, 0.08), QPointF(0.5, 0.5));
+        filled({{0.3, 0.42}, {0.5, 0.68}, {0.7, 0.42}}, ink);
+        p.drawPolyline(
+            QPolygonF(QList<QPointF>{{0.12, 0.6}, {0.12, 0.88}, {0.88, 0.88}, {0.88, 0.6}}));
+        break;
+    case IconKind::MakeList:
+        // A sheet of items, each behind its bullet.
+        p.drawRoundedRect(QRectF(0.14, 0.06, 0.72, 0.88), 0.06, 0.06);
+        lines(0.42, 0.74, 0.28, 0.16, 4);
+        p.setBrush(ink);
+        for (int i = 0; i < 4; ++i) {
+            p.drawEllipse(QPointF(0.29, 0.28 + i * 0.16), 0.035, 0.035);
+        }
+        p.setBrush(Qt::NoBrush);
+        break;
     case IconKind::None:
         break;
     }

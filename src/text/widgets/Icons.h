@@ -28,6 +28,8 @@ enum class IconKind {
     Tag,
     Find,
     Locate,
+    Import,
+    MakeList,
 };
 
 // The icon of `kind`; an empty icon for None.
