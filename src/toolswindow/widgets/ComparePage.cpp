@@ -203,7 +203,7 @@ void ComparePage::SaveResult(CompareSelection which) {
                     help::kCompareOutput);
         return;
     }
-    bool append = false;
+    DestinationMode mode = DestinationMode::New;
     if (fs.Stat(output).exists) {
         if (!FileWritable(fs, output)) {
             ShowMessage(this, MessageKind::Error,
@@ -217,13 +217,15 @@ void ComparePage::SaveResult(CompareSelection which) {
         if (answer == VoxMsgDlg::Answer::Cancel) {
             return;
         }
-        append = answer == VoxMsgDlg::Answer::Append;
+        mode = answer == VoxMsgDlg::Answer::Append ? DestinationMode::Append
+                                                   : DestinationMode::Replace;
     }
+    const bool append = mode == DestinationMode::Append;
     host_.WindowWriting(output);
     int written = 0;
     StatusLine& status = host_.Main().Status();
     const Outcome done =
-        WriteCompareResult(fs, *report_, which, output, append, status.GeneralProgress(), written);
+        WriteCompareResult(fs, *report_, which, output, mode, status.GeneralProgress(), written);
     host_.WindowWritten(output);
     if (!done) {
         ShowFailure(this, done, help::kCompareResult);

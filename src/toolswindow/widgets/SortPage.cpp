@@ -186,7 +186,8 @@ void SortPage::StartSortingClick() {
         return;
     }
     // A sort never takes the place of another file without being asked.
-    if (!inPlace && fs.Stat(sorted).exists &&
+    const bool replaces = !inPlace && fs.Stat(sorted).exists;
+    if (replaces &&
         ShowMessage(this, MessageKind::Question,
                     UiText(tw::ReplaceSortedQuestion, DisplayPath(sorted)), help::kSortPage,
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
@@ -195,7 +196,8 @@ void SortPage::StartSortingClick() {
     SortingSpecHasChanged();
     const SettingsStore store;
     auto options = std::make_shared<JobOptions>(JobOptions::Read(store));
-    const SortRequest request{unsorted, sorted, options->sortOrder, keepDuplicates_->isChecked()};
+    SortRequest request{unsorted, sorted, options->sortOrder, keepDuplicates_->isChecked()};
+    request.mode = replaces ? DestinationMode::Replace : DestinationMode::New;
     auto report = std::make_shared<SortReport>();
     StatusLine::Operation operation;
     operation.kind = msg::Threads::Sorting;

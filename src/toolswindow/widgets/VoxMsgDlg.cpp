@@ -30,9 +30,9 @@ VoxMsgDlg::VoxMsgDlg(const QString& caption, const QString& message, int helpCon
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(this);
-    auto add = [this, buttons](const char* name, MsgId caption, Answer answer,
+    auto add = [this, buttons](const char* name, MsgId label, Answer answer,
                                QDialogButtonBox::ButtonRole role) {
-        QPushButton* b = buttons->addButton(UiText(caption), role);
+        QPushButton* b = buttons->addButton(UiText(label), role);
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, [this, answer] {
             chosen_ = answer;
