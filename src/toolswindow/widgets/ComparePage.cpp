@@ -6,7 +6,6 @@
 #include "settings/widgets/FileDialogFilter.h"
 #include "shell/widgets/MainForm.h"
 #include "storage/FileSystem.h"
-#include "text/CaseMapping.h"
 #include "text/FileNames.h"
 #include "text/HelpTopics.h"
 #include "text/widgets/DialogSeams.h"
@@ -197,8 +196,7 @@ void ComparePage::SaveResult(CompareSelection which) {
     FileSystem& fs = FileSystem::Default();
     const std::string fresh = FieldPath(*newFile_);
     const std::string filter = FieldPath(*filter_);
-    if (UpperText(output) == UpperText(fresh) || UpperText(output) == UpperText(filter) ||
-        (fs.Stat(output).exists && (fs.SameFile(output, fresh) || fs.SameFile(output, filter)))) {
+    if (fs.SameFile(output, fresh) || fs.SameFile(output, filter)) {
         ShowMessage(this, MessageKind::Error, UiText(msg::VoxComp::CannotWriteNewFile),
                     help::kCompareOutput);
         return;

@@ -7,7 +7,6 @@
 #include "settings/widgets/FileDialogFilter.h"
 #include "shell/widgets/MainForm.h"
 #include "storage/FileSystem.h"
-#include "text/CaseMapping.h"
 #include "text/FileNames.h"
 #include "text/HelpTopics.h"
 #include "text/widgets/DialogSeams.h"
@@ -122,7 +121,8 @@ void SortPage::SetUnsortedFile(const std::string& name) {
 void SortPage::UpdateSortPage() {
     const std::string unsorted = FieldPath(*unsorted_);
     const std::string sorted = FieldPath(*sorted_);
-    equalWarning_->setVisible(!unsorted.empty() && UpperText(unsorted) == UpperText(sorted));
+    equalWarning_->setVisible(!unsorted.empty() &&
+                              FileSystem::Default().SameFile(unsorted, sorted));
     start_->setEnabled(!sorting_ && counts_.exists && counts_.references > 0 &&
                        FileWritable(FileSystem::Default(), sorted));
 }
@@ -181,7 +181,7 @@ void SortPage::StartSortingClick() {
     const std::string unsorted = FieldPath(*unsorted_);
     const std::string sorted = FieldPath(*sorted_);
     FileSystem& fs = FileSystem::Default();
-    const bool inPlace = UpperText(unsorted) == UpperText(sorted);
+    const bool inPlace = fs.SameFile(unsorted, sorted);
     if (!OutputWritable(this, sorted)) {
         return;
     }
