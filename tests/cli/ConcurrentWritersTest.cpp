@@ -93,13 +93,16 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& home,
 // The refusals that another writer's work explains: the file was held too long, changed between
 // the reading and the writing, or changed by another writer's finished work so that a number now
 // lies beyond the end (after a compress), nothing is tagged any more (another run replaced or
-// cleared the tags) or every reference is deleted (nothing to sort). Anything else (a crash, a
-// failed write, a damaged file) is a fault.
+// cleared the tags), every reference is deleted (nothing to sort) or a destination that was free
+// when the job began was made by another writer before the result took its name (a file nobody
+// asked to replace is left alone). Anything else (a crash, a failed write, a damaged file) is a
+// fault.
 bool ExplainedRefusal(std::string_view message) {
     for (std::string_view known :
          {"is being changed by another program or window", "was changed by another program",
           "was changed while the job read it", "was requested but this file contains only",
-          "No reference is tagged", "is empty and cannot be sorted"}) {
+          "No reference is tagged", "is empty and cannot be sorted",
+          "another file took the name while it was being written"}) {
         if (message.find(known) != std::string_view::npos) {
             return true;
         }
