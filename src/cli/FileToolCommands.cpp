@@ -185,9 +185,9 @@ int RunOrder(const Args& args) {
     }
     // Tagging nothing leaves the tags the user had.
     const bool tag = args.Has("--tag-duplicates") && report.duplicates.Count() > 0;
-    const int untagged = tag ? TagsLostTo(file, report.duplicates) : 0;
+    int untagged = 0;
     if (tag) {
-        if (Outcome r = TagFoundReferences(file, report.duplicates, *reader); !r) {
+        if (Outcome r = TagFoundReferences(file, report.duplicates, *reader, untagged); !r) {
             return Fail(r);
         }
     }

@@ -55,9 +55,7 @@ CheckReport CheckFileStructure(TReferenceFile& file, CheckKind scope, const Form
     const std::shared_ptr<const ReferenceReader> reader = file.Reader();
     CheckReport report = CheckReferenceStructure(reader, scope, journals, progress);
     if (report.outcome) {
-        const int lost = TagsLostTo(file, report.faulty);
-        report.outcome = TagFoundReferences(file, report.faulty, *reader);
-        report.untagged = report.outcome ? lost : 0;
+        report.outcome = TagFoundReferences(file, report.faulty, *reader, report.untagged);
     }
     return report;
 }

@@ -163,19 +163,20 @@ Outcome ReplaceTags(TReferenceFile& file, const RefSet& set, const ReferenceRead
 }
 
 Outcome TagFoundReferences(TReferenceFile& file, const RefSet& found,
-                           const ReferenceReader& madeFrom) {
-    return found.Count() == 0 ? Outcome::Ok() : ReplaceTags(file, found, madeFrom);
-}
-
-int TagsLostTo(const TReferenceFile& file, const RefSet& found) {
+                           const ReferenceReader& madeFrom, int& untagged) {
+    untagged = 0;
     if (found.Count() == 0) {
-        return 0;
+        return Outcome::Ok();
     }
     int lost = 0;
     for (int i = 0; i < file.RefCount(); ++i) {
         lost += file.IsTagged(i) && !found.Test(i) ? 1 : 0;
     }
-    return lost;
+    Outcome r = ReplaceTags(file, found, madeFrom);
+    if (r) {
+        untagged = lost;
+    }
+    return r;
 }
 
 Outcome DeleteReferences(TReferenceFile& file, const std::vector<int>& numbers) {

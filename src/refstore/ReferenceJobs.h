@@ -82,13 +82,10 @@ Outcome TagReferences(TReferenceFile& file, std::string_view sequence, bool abso
 Outcome ReplaceTags(TReferenceFile& file, const RefSet& set, const ReferenceReader& madeFrom);
 
 // Makes the references a job found the file's tags as ReplaceTags does; a job that found nothing
-// leaves the tags as they were (it has nothing to show).
+// leaves the tags as they were (it has nothing to show). `untagged` is set to how many references
+// the user had tagged lost their tag (0 when nothing was saved), which a front end reports.
 Outcome TagFoundReferences(TReferenceFile& file, const RefSet& found,
-                           const ReferenceReader& madeFrom);
-
-// How many of the file's tagged references making `found` its tags would untag: what a front end
-// asks about before it replaces them.
-int TagsLostTo(const TReferenceFile& file, const RefSet& found);
+                           const ReferenceReader& madeFrom, int& untagged);
 
 // Deletes references, all in one hold and one rewrite of the file; every number is checked before
 // anything is written. Their tags go with them (and the tags are saved when one was tagged).

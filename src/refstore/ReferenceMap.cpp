@@ -240,9 +240,9 @@ public:
         State& s = state_;
         if (havePending_) {
             Judge(s, pending_, Classes{}, pendingBase_);
-        }
-        if (havePending_ && s.seek == Seek::End) {
-            AddEntry(s, size_ - s.entryOffset);
+            if (s.seek == Seek::End) {
+                AddEntry(s, size_ - s.entryOffset);
+            }
         }
         const std::uint64_t crlf = lineEnds_.lf - lineEnds_.bare;
         if (lineEnds_.bare > crlf) {

@@ -284,7 +284,8 @@ TEST(SafeRewrite, TaggingDuplicatesThatDiesAtAnyStepKeepsTheTagsWhole) {
             sorted = SortDisplayOrders(fs, file.Reader(), DisplaySortOptions{}, progress);
             r = sorted.outcome;
         }
-        return r ? TagFoundReferences(file, sorted.duplicates, *file.Reader()) : r;
+        int untagged = 0;
+        return r ? TagFoundReferences(file, sorted.duplicates, *file.Reader(), untagged) : r;
     };
     const auto tagged = [](const std::string& path) {
         TReferenceFile file;
